@@ -1,0 +1,27 @@
+// Locale-free conversion of text to number, and the error it raises.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace Platform {
+
+// Raised when a text is not a number; the message is shown as is by the error report.
+class EConvertError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The process-wide number format: fixed, never taken from the locale.
+inline constexpr char kDecimalSeparator = '.';
+inline constexpr char kThousandSeparator = ',';
+
+// Converts a decimal text to long double, whatever the C library's locale says.
+// Accepted, after blanks and control characters are trimmed at both ends: an optional sign,
+// digits holding at most one decimal separator (at least one digit), and an optional exponent
+// ("e"/"E", optional sign, digits). A text with a thousands separator, any other text, and a
+// number too large for long double raise EConvertError("\"<text>\" is an invalid float").
+long double StrToFloat(std::string_view text);
+
+}  // namespace Platform

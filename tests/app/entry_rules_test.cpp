@@ -1,0 +1,114 @@
+// Key filter and reading rule of the numeric fields, without a display.
+#include "app/entry_rules.h"
+
+#include <clocale>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/number_format.h"
+
+namespace {
+
+TEST(FilterKey, AcceptsDigitsSeparatorAndBackspaceOnly) {
+  for (int c = 1; c < 256; ++c) {
+    const char key = static_cast<char>(c);
+    SCOPED_TRACE(c);
+    const char out = EntryRules::FilterKey(key);
+    if ((key >= '0' && key <= '9') || key == '\b' || key == '.') {
+      EXPECT_EQ(out, key);
+    } else if (key == ',') {
+      EXPECT_EQ(out, '.');
+    } else {
+      EXPECT_EQ(out, '\0');
+    }
+  }
+}
+
+struct ReadCase {
+  std::string text;
+  bool special;
+  long double value;
+};
+
+// Outcome of every text that converts; failures are checked separately below.
+const ReadCase kReadCases[] = {
+    {"12", false, 12.0L},
+    {"1.5", false, 1.5L},
+    {"1.", false, 1.0L},
+    {".5", false, 0.5L},
+    {"007", false, 7.0L},
+    {"", true, 0.0L},
+    {"-", true, 0.0L},
+    {"-4", false, -4.0L},
+    {"+4", false, 4.0L},
+    {"2e3", false, 2000.0L},
+    {"2E+3", false, 2000.0L},
+    {"5e-1", false, 0.5L},
+    {" 12 ", false, 12.0L},
+    {"\t12\n", false, 12.0L},
+    {"0.1", false, 0.1L},  // nearest extended value, not a double widened
+    {"1e-5000", false, 0.0L},
+    // A 40-digit text: only its first 32 digits are read.
+    {"1234567890123456789012345678901234567890", false, 12345678901234567890123456789012.0L},
+};
+
+TEST(ReadNumber, ConvertsValidTextsAndSpecialTexts) {
+  for (const ReadCase& c : kReadCases) {
+    SCOPED_TRACE("text: \"" + c.text + "\"");
+    const EntryRules::TReading r = EntryRules::ReadNumber(c.text);
+    EXPECT_EQ(r.special, c.special);
+    if (!c.special) {
+      EXPECT_EQ(r.value, c.value);
+    }
+  }
+}
+
+TEST(ReadNumber, RejectsNonNumbersWithTheCutTextInTheMessage) {
+  const std::string kLong40 = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
+  const struct {
+    std::string text;
+    std::string message;
+  } kFailures[] = {
+      {".", "\".\" is an invalid float"},
+      {"1.2.3", "\"1.2.3\" is an invalid float"},
+      {"1..2", "\"1..2\" is an invalid float"},
+      {"1,5", "\"1,5\" is an invalid float"},
+      {"abc", "\"abc\" is an invalid float"},
+      {"--", "\"--\" is an invalid float"},
+      {"+", "\"+\" is an invalid float"},
+      {"-.", "\"-.\" is an invalid float"},
+      {" ", "\" \" is an invalid float"},
+      {"1e", "\"1e\" is an invalid float"},
+      {"1e+", "\"1e+\" is an invalid float"},
+      {"e5", "\"e5\" is an invalid float"},
+      {"1 2", "\"1 2\" is an invalid float"},
+      {"inf", "\"inf\" is an invalid float"},
+      {"nan", "\"nan\" is an invalid float"},
+      {"0x10", "\"0x10\" is an invalid float"},
+      {"1e99999", "\"1e99999\" is an invalid float"},  // no extended value that large
+      {"١٢", "\"١٢\" is an invalid float"},          // Arabic-Indic digits are not digits here
+      {kLong40, "\"" + kLong40.substr(0, 32) + "\" is an invalid float"},
+  };
+  for (const auto& f : kFailures) {
+    SCOPED_TRACE("text: \"" + f.text + "\"");
+    try {
+      EntryRules::ReadNumber(f.text);
+      ADD_FAILURE() << "no conversion error";
+    } catch (const Platform::EConvertError& e) {
+      EXPECT_EQ(std::string(e.what()), f.message);
+    }
+  }
+}
+
+TEST(ReadNumber, IgnoresTheLocale) {
+  // Under a French locale strtold would read "1,5" and stop at "1.5"; our rule must not move.
+  if (!std::setlocale(LC_ALL, "fr_FR.UTF-8") && !std::setlocale(LC_ALL, "de_DE.UTF-8")) {
+    GTEST_SKIP() << "no French or German locale installed";
+  }
+  EXPECT_EQ(EntryRules::ReadNumber("1.5").value, 1.5L);
+  EXPECT_THROW(EntryRules::ReadNumber("1,5"), Platform::EConvertError);
+  std::setlocale(LC_ALL, "C");
+}
+
+}  // namespace
