@@ -5,11 +5,11 @@
 
 namespace EntryRules {
 
-char FilterKey(char key) {
-  if (key == ',' || key == '.') key = Platform::kDecimalSeparator;
-  const bool accepted = key == '\b' || (key >= '0' && key <= '9') || key == '.' ||
-                        key == Platform::kDecimalSeparator;
-  return accepted ? key : '\0';
+char32_t FilterKey(char32_t key) {
+  if (key == U',' || key == U'.') key = static_cast<char32_t>(Platform::kDecimalSeparator);
+  const bool accepted = key == U'\b' || (key >= U'0' && key <= U'9') || key == U'.' ||
+                        key == static_cast<char32_t>(Platform::kDecimalSeparator);
+  return accepted ? key : U'\0';
 }
 
 TReading ReadNumber(std::string_view text) {

@@ -5,9 +5,10 @@
 
 namespace EntryRules {
 
-// Filters one typed character: "," and "." become the decimal separator; digits, the
-// separator and Backspace (8) pass; anything else becomes NUL, which drops the key press.
-char FilterKey(char key);
+// Filters one typed character (a Unicode code point): "," and "." become the decimal
+// separator; digits, the separator and Backspace (8) pass; anything else becomes NUL, which
+// drops the key press.
+char32_t FilterKey(char32_t key);
 
 // Texts longer than this are cut before they are read (a 32-character field in practice).
 inline constexpr std::size_t kMaxReadBytes = 32;

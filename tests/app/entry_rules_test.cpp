@@ -3,6 +3,7 @@
 
 #include <clocale>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,21 @@
 namespace {
 
 TEST(FilterKey, AcceptsDigitsSeparatorAndBackspaceOnly) {
-  for (int c = 1; c < 256; ++c) {
-    const char key = static_cast<char>(c);
-    SCOPED_TRACE(c);
-    const char out = EntryRules::FilterKey(key);
-    if ((key >= '0' && key <= '9') || key == '\b' || key == '.') {
+  // Every ASCII and Latin-1 character, plus a few that only an input method produces.
+  std::vector<char32_t> keys;
+  for (char32_t c = 1; c < 0x100; ++c) keys.push_back(c);
+  for (char32_t c : {U'\u066B', U'\u2024', U'\uFF0C', U'\uFF0E', U'\u0661', U'\U0001F600'}) {
+    keys.push_back(c);
+  }
+  for (char32_t key : keys) {
+    SCOPED_TRACE(static_cast<unsigned>(key));
+    const char32_t out = EntryRules::FilterKey(key);
+    if ((key >= U'0' && key <= U'9') || key == U'\b' || key == U'.') {
       EXPECT_EQ(out, key);
-    } else if (key == ',') {
-      EXPECT_EQ(out, '.');
+    } else if (key == U',') {
+      EXPECT_EQ(out, U'.');
     } else {
-      EXPECT_EQ(out, '\0');
+      EXPECT_EQ(out, U'\0');
     }
   }
 }
