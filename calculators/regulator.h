@@ -1,0 +1,62 @@
+// Voltage and current regulators: the LM317 and 78xx data and the texts of both groups.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+// Data of one regulator; volts and amperes.
+struct TRegulatorData {
+  long double MaxInputVoltage;  // stored for reference; no computation reads it
+  long double RefVoltage;       // output to adjust pin (LM317) or common pin (78xx)
+  long double PinCurrent;       // current leaving the adjust or common pin
+  long double DropoutVoltage;   // stored for reference; no computation reads it
+};
+
+// Constant source of RegulatorTable, by position in RegulComboBox.
+inline constexpr std::array<TRegulatorData, 10> kRegulatorData = {{
+    {40.0L, 1.25L, 0.00005L, 3.0L},  // LM317
+    {35.0L, 5.0L, 0.005L, 2.0L},     // LM7805
+    {35.0L, 6.0L, 0.005L, 2.0L},     // LM7806
+    {35.0L, 8.0L, 0.005L, 2.0L},     // LM7808
+    {35.0L, 9.0L, 0.005L, 2.0L},     // LM7809
+    {35.0L, 10.0L, 0.0051L, 2.0L},   // LM7810
+    {35.0L, 12.0L, 0.0051L, 2.0L},   // LM7812
+    {35.0L, 15.0L, 0.0052L, 2.0L},   // LM7815
+    {35.0L, 18.0L, 0.0052L, 2.0L},   // LM7818
+    {40.0L, 24.0L, 0.0052L, 2.0L},   // LM7824
+}};
+static_assert(kRegulatorData.size() == 10, "one regulator per item of RegulComboBox");
+
+// Entry used for an index outside 1 to 9, no selection (-1) included: the LM317.
+inline constexpr int kRegulatorFallbackIndex = 0;
+
+// The table the regulator tab reads. It is all zeros until FillRegulatorTable runs, which the
+// main window does last at start-up, after the first run of the tab's handler.
+extern std::array<TRegulatorData, 10> RegulatorTable;
+
+// Copies kRegulatorData into RegulatorTable.
+void FillRegulatorTable();
+
+// Copy of RegulatorTable entry index for 1 to 9, else of entry 0 (LM317).
+TRegulatorData SelectRegulator(int index);
+
+// Ohms: the fixed resistor between output and adjust pin that the LM317 voltage formula assumes.
+inline constexpr long double AdjustResistor = 240.0L;
+
+// Texts of one group's two labels.
+struct GroupResult {
+  std::string resistor;  // "750.00 Ω", or "---"
+  std::string result;    // "5.19 V" / "9.7 mA", empty with "---"
+};
+
+// Voltage group. regulatorIndex picks the formula: 1 to 9 are 78xx, anything else the LM317.
+// volts: nullopt for an empty or "-" entry. e24: snap the resistor and give the voltage that
+// the snapped resistor gives.
+GroupResult ComputeVoltageGroup(int regulatorIndex, const TRegulatorData& data,
+                                std::optional<long double> volts, bool e24);
+
+// Current group, the same formula for every regulator. milliamps: nullopt for an empty or "-"
+// entry.
+GroupResult ComputeCurrentGroup(const TRegulatorData& data, std::optional<long double> milliamps,
+                                bool e24);

@@ -1,0 +1,108 @@
+// Whatever number reaches a calculator, its labels hold a plain result, the units alone, "---" or
+// nothing: never an infinity, a NaN, or a number cut short by the formatter.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "calculators/led.h"
+#include "calculators/regulator.h"
+
+namespace {
+
+using Limits = std::numeric_limits<long double>;
+
+std::vector<long double> ExtremeInputs() {
+  return {0.0L,
+          -0.0L,
+          Limits::denorm_min(),
+          -Limits::denorm_min(),
+          Limits::min(),
+          1e-4000L,
+          -1e-4000L,
+          1e-30L,
+          0.05L,
+          1.0L,
+          -1.0L,
+          1.25L,
+          5.0L,
+          12.0L,
+          1e30L,
+          -1e30L,
+          1e270L,
+          1e280L,
+          9e4000L,
+          -9e4000L,
+          Limits::max(),
+          Limits::lowest(),
+          Limits::quiet_NaN(),
+          -Limits::quiet_NaN(),
+          Limits::infinity(),
+          -Limits::infinity()};
+}
+
+// A non-negative number with one or two decimals, a blank, an optional SI prefix, then the unit;
+// or the unit alone.
+bool IsPlainValue(const std::string& text, const std::string& unit) {
+  static const std::regex kNumber("([0-9]+\\.[0-9]{1,2} (y|z|a|f|p|n|µ|m|k|M|G|T|P|E|Z|Y)?)?");
+  if (text.size() < unit.size() || text.compare(text.size() - unit.size(), unit.size(), unit) != 0) {
+    return false;
+  }
+  return std::regex_match(text.substr(0, text.size() - unit.size()), kNumber);
+}
+
+TEST(ExtremeInputs, LedLabelsStayPlain) {
+  for (long double supply : ExtremeInputs()) {
+    for (int colorIndex = -1; colorIndex <= 9; ++colorIndex) {
+      for (bool lowPower : {false, true}) {
+        for (bool e24 : {false, true}) {
+          const LedResult r = ComputeLed(colorIndex, supply, lowPower, e24);
+          SCOPED_TRACE(testing::Message() << static_cast<double>(supply) << " colour " << colorIndex
+                                          << " lowPower " << lowPower << " e24 " << e24 << ": "
+                                          << r.resistor << " / " << r.current);
+          EXPECT_TRUE(r.resistor == "---" || IsPlainValue(r.resistor, "Ω"));
+          EXPECT_TRUE(IsPlainValue(r.current, "A"));
+          // Without a resistor the current is the nominal one.
+          if (r.resistor == "---") {
+            EXPECT_EQ(r.current, lowPower ? "2.0 mA" : "20.0 mA");
+          }
+        }
+      }
+    }
+  }
+}
+
+void ExpectPlainGroup(const GroupResult& r, const std::string& unit) {
+  SCOPED_TRACE(testing::Message() << r.resistor << " / " << r.result);
+  if (r.resistor == "---") {
+    EXPECT_EQ(r.result, "");
+    return;
+  }
+  EXPECT_TRUE(IsPlainValue(r.resistor, "Ω"));
+  EXPECT_TRUE(IsPlainValue(r.result, unit));
+  // A voltage or current obtained is never zero, so never the unit alone.
+  EXPECT_NE(r.result, unit);
+}
+
+TEST(ExtremeInputs, RegulatorLabelsStayPlain) {
+  FillRegulatorTable();
+  std::vector<std::optional<long double>> inputs = {std::nullopt};
+  for (long double input : ExtremeInputs()) inputs.push_back(input);
+  for (int index = -1; index <= 10; ++index) {
+    const TRegulatorData data = SelectRegulator(index);
+    for (const std::optional<long double>& input : inputs) {
+      for (bool e24 : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "regulator " << index << " input "
+                                        << (input ? static_cast<double>(*input) : -12345.0)
+                                        << " e24 " << e24);
+        ExpectPlainGroup(ComputeVoltageGroup(index, data, input, e24), "V");
+        ExpectPlainGroup(ComputeCurrentGroup(data, input, e24), "A");
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// LED series resistor: worked examples, every colour, the no-resistor cases and absurd supplies.
+#include "calculators/led.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr int kInfraRed = 0;
+constexpr int kRed = 1;
+constexpr int kOrange = 2;
+constexpr int kYellow = 3;
+constexpr int kGreen = 4;
+constexpr int kBlue = 5;
+constexpr int kViolet = 6;
+constexpr int kUltraViolet = 7;
+constexpr int kWhite = 8;
+
+struct LedCase {
+  const char* what;
+  int colorIndex;
+  long double supply;
+  bool lowPower;
+  bool e24;
+  const char* resistor;
+  const char* current;
+};
+
+void Check(const LedCase& c) {
+  SCOPED_TRACE(c.what);
+  const LedResult result = ComputeLed(c.colorIndex, c.supply, c.lowPower, c.e24);
+  EXPECT_EQ(result.resistor, c.resistor);
+  EXPECT_EQ(result.current, c.current);
+}
+
+TEST(ComputeLed, WorkedExamples) {
+  const LedCase cases[] = {
+      {"start-up: red on 12 V, E24", kRed, 12.0L, false, true, "560.0 Ω", "18.4 mA"},
+      {"red on 12 V, unsnapped", kRed, 12.0L, false, false, "515.0 Ω", "20.0 mA"},
+      {"red on 12 V, low power, E24", kRed, 12.0L, true, true, "5.6 kΩ", "1.8 mA"},
+      {"green on 12 V, E24", kGreen, 12.0L, false, true, "510.0 Ω", "19.0 mA"},
+      {"blue on 5 V, already an E24 value", kBlue, 5.0L, false, true, "120.0 Ω", "20.0 mA"},
+      {"white on 2 V, unsnapped", kWhite, 2.0L, false, false, "---", "20.0 mA"},
+      {"white on 2 V, low power, unsnapped", kWhite, 2.0L, true, false, "---", "2.0 mA"},
+      {"empty supply reads as 0 V", kRed, 0.0L, false, false, "---", "20.0 mA"},
+      {"infra-red on 1.6 V, E24", kInfraRed, 1.6L, false, true, "Ω", "A"},
+      {"infra-red on 1.6 V, unsnapped", kInfraRed, 1.6L, false, false, "Ω", "A"},
+      {"a volt above red", kRed, 2.7L, false, false, "50.0 Ω", "20.0 mA"},
+      {"a hair above red: E24 starts at 1 ohm", kRed, 1.7001L, false, true, "1.0 Ω", "100.0 µA"},
+      {"a hair above red, unsnapped", kRed, 1.7001L, false, false, "5.0 mΩ", "20.0 mA"},
+      {"100 V on red, E24", kRed, 100.0L, false, true, "5.1 kΩ", "19.3 mA"},
+  };
+  for (const LedCase& c : cases) Check(c);
+}
+
+TEST(ComputeLed, EveryColourOnTwelveVolts) {
+  const LedCase cases[] = {
+      {"infra-red", kInfraRed, 12.0L, false, false, "520.0 Ω", "20.0 mA"},
+      {"red", kRed, 12.0L, false, false, "515.0 Ω", "20.0 mA"},
+      {"orange", kOrange, 12.0L, false, false, "500.0 Ω", "20.0 mA"},
+      {"yellow", kYellow, 12.0L, false, false, "495.0 Ω", "20.0 mA"},
+      {"green", kGreen, 12.0L, false, false, "485.0 Ω", "20.0 mA"},
+      {"blue", kBlue, 12.0L, false, false, "470.0 Ω", "20.0 mA"},
+      {"violet", kViolet, 12.0L, false, false, "460.0 Ω", "20.0 mA"},
+      {"ultra-violet", kUltraViolet, 12.0L, false, false, "445.0 Ω", "20.0 mA"},
+      {"white", kWhite, 12.0L, false, false, "425.0 Ω", "20.0 mA"},
+      {"infra-red, E24", kInfraRed, 12.0L, false, true, "560.0 Ω", "18.6 mA"},
+      {"orange, E24", kOrange, 12.0L, false, true, "510.0 Ω", "19.6 mA"},
+      {"yellow, E24", kYellow, 12.0L, false, true, "510.0 Ω", "19.4 mA"},
+      {"blue, E24", kBlue, 12.0L, false, true, "470.0 Ω", "20.0 mA"},
+      {"violet, E24", kViolet, 12.0L, false, true, "470.0 Ω", "19.6 mA"},
+      {"ultra-violet, E24", kUltraViolet, 12.0L, false, true, "470.0 Ω", "18.9 mA"},
+      {"white, E24", kWhite, 12.0L, false, true, "430.0 Ω", "19.8 mA"},
+  };
+  for (const LedCase& c : cases) Check(c);
+}
+
+// A supply equal to the colour's own voltage leaves 0 V: a zero resistor and an undefined current.
+TEST(ComputeLed, SupplyEqualToTheForwardVoltageShowsTheUnitsAlone) {
+  for (int colorIndex = 0; colorIndex < static_cast<int>(ForwardVoltageTable.size()); ++colorIndex) {
+    for (bool lowPower : {false, true}) {
+      for (bool e24 : {false, true}) {
+        SCOPED_TRACE(testing::Message() << colorIndex << " lowPower " << lowPower << " e24 " << e24);
+        const LedResult result =
+            ComputeLed(colorIndex, ForwardVoltageTable[colorIndex], lowPower, e24);
+        EXPECT_EQ(result.resistor, "Ω");
+        EXPECT_EQ(result.current, "A");
+      }
+    }
+  }
+}
+
+TEST(ComputeLed, IndexOutsideTheListIsRed) {
+  for (int index : {-1, -2, 9, 10, 1000}) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(ForwardVoltage(index), 1.7L);
+    const LedResult result = ComputeLed(index, 12.0L, false, true);
+    EXPECT_EQ(result.resistor, "560.0 Ω");
+    EXPECT_EQ(result.current, "18.4 mA");
+  }
+}
+
+// Whenever no resistor can be given, the current label shows the LED's nominal current, with or
+// without E24: snapping a negative resistor gives 0, and the quotient by it would be -infinity.
+TEST(ComputeLed, NoResistorShowsTheNominalCurrent) {
+  const LedCase cases[] = {
+      {"white on 2 V, E24", kWhite, 2.0L, false, true, "---", "20.0 mA"},
+      {"white on 2 V, low power, E24", kWhite, 2.0L, true, true, "---", "2.0 mA"},
+      {"empty supply, E24", kRed, 0.0L, false, true, "---", "20.0 mA"},
+      {"a hair below red, E24", kRed, 1.6999L, false, true, "---", "20.0 mA"},
+      {"negative supply, E24", kBlue, -12.0L, false, true, "---", "20.0 mA"},
+      {"negative supply, unsnapped", kBlue, -12.0L, true, false, "---", "2.0 mA"},
+      // Resistors too large for the formatter's 255 bytes would lose their prefix.
+      {"9e4000 V", kRed, 9e4000L, false, false, "---", "20.0 mA"},
+      {"9e4000 V, E24", kRed, 9e4000L, false, true, "---", "20.0 mA"},
+      {"1e300 V, low power, E24", kRed, 1e300L, true, true, "---", "2.0 mA"},
+      // Overflow to an infinite resistor.
+      {"largest supply, low power", kRed, 1.1e4932L, true, false, "---", "2.0 mA"},
+      {"largest supply, low power, E24", kRed, 1.1e4932L, true, true, "---", "2.0 mA"},
+  };
+  for (const LedCase& c : cases) Check(c);
+}
+
+}  // namespace

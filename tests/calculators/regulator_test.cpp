@@ -1,0 +1,175 @@
+// Regulators: the table, the selection fall-back, and both groups' worked examples and limits.
+#include "calculators/regulator.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+constexpr int kLm317 = 0;
+constexpr int kLm7805 = 1;
+constexpr int kLm7810 = 5;
+constexpr int kLm7815 = 7;
+constexpr int kLm7824 = 9;
+
+class RegulatorTest : public testing::Test {
+ protected:
+  void SetUp() override { FillRegulatorTable(); }
+};
+
+void ExpectSameData(const TRegulatorData& actual, const TRegulatorData& expected) {
+  EXPECT_EQ(actual.MaxInputVoltage, expected.MaxInputVoltage);
+  EXPECT_EQ(actual.RefVoltage, expected.RefVoltage);
+  EXPECT_EQ(actual.PinCurrent, expected.PinCurrent);
+  EXPECT_EQ(actual.DropoutVoltage, expected.DropoutVoltage);
+}
+
+TEST_F(RegulatorTest, SelectionCopiesTheListedEntryOrTheLm317) {
+  for (int index = 1; index <= 9; ++index) {
+    SCOPED_TRACE(index);
+    ExpectSameData(SelectRegulator(index), kRegulatorData[index]);
+  }
+  for (int index : {0, -1, -2, 10, 1000}) {
+    SCOPED_TRACE(index);
+    ExpectSameData(SelectRegulator(index), kRegulatorData[kLm317]);
+  }
+  EXPECT_EQ(SelectRegulator(kLm317).RefVoltage, 1.25L);
+  EXPECT_EQ(SelectRegulator(kLm317).PinCurrent, 0.00005L);
+  EXPECT_EQ(SelectRegulator(kLm7824).MaxInputVoltage, 40.0L);
+}
+
+struct GroupCase {
+  const char* what;
+  int regulatorIndex;
+  std::optional<long double> input;
+  bool e24;
+  const char* resistor;
+  const char* result;
+};
+
+void CheckVoltage(const GroupCase& c) {
+  SCOPED_TRACE(c.what);
+  const GroupResult r =
+      ComputeVoltageGroup(c.regulatorIndex, SelectRegulator(c.regulatorIndex), c.input, c.e24);
+  EXPECT_EQ(r.resistor, c.resistor);
+  EXPECT_EQ(r.result, c.result);
+}
+
+void CheckCurrent(const GroupCase& c) {
+  SCOPED_TRACE(c.what);
+  const GroupResult r = ComputeCurrentGroup(SelectRegulator(c.regulatorIndex), c.input, c.e24);
+  EXPECT_EQ(r.resistor, c.resistor);
+  EXPECT_EQ(r.result, c.result);
+}
+
+TEST_F(RegulatorTest, VoltageGroup) {
+  const GroupCase cases[] = {
+      {"LM317 5 V, E24", kLm317, 5.0L, true, "750.00 Ω", "5.19 V"},
+      {"LM317 5 V", kLm317, 5.0L, false, "720.00 Ω", "5.04 V"},
+      {"LM317 12 V, E24", kLm317, 12.0L, true, "2.20 kΩ", "12.82 V"},
+      {"LM317 12 V", kLm317, 12.0L, false, "2.06 kΩ", "12.10 V"},
+      {"LM317 30 V, E24", kLm317, 30.0L, true, "5.60 kΩ", "30.70 V"},
+      {"LM7805 9 V, E24", kLm7805, 9.0L, true, "820.00 Ω", "9.10 V"},
+      {"LM7805 9 V", kLm7805, 9.0L, false, "800.00 Ω", "9.00 V"},
+      {"LM7810 11 V, E24", kLm7810, 11.0L, true, "200.00 Ω", "11.02 V"},
+      {"LM7824 25 V, E24", kLm7824, 25.0L, true, "200.00 Ω", "25.04 V"},
+      {"no selection is the LM317", -1, 5.0L, true, "750.00 Ω", "5.19 V"},
+      {"past the list is the LM317", 10, 5.0L, false, "720.00 Ω", "5.04 V"},
+      {"start-up: empty entry", kLm317, std::nullopt, true, "---", ""},
+      {"empty entry on a 78xx", kLm7805, std::nullopt, false, "---", ""},
+      {"zero", kLm317, 0.0L, true, "---", ""},
+      {"LM317 at its reference", kLm317, 1.25L, true, "---", ""},
+      {"LM317 at its reference, unsnapped", kLm317, 1.25L, false, "---", ""},
+      {"LM7805 at its own voltage", kLm7805, 5.0L, true, "---", ""},
+      {"LM7805 at its own voltage, unsnapped", kLm7805, 5.0L, false, "---", ""},
+      {"LM7805 below its own voltage", kLm7805, 4.0L, false, "---", ""},
+      {"negative voltage", kLm317, -5.0L, false, "---", ""},
+      // Too large for the formatter's 255 bytes: the digits would lose their prefix.
+      {"9e4000 V on the LM317", kLm317, 9e4000L, false, "---", ""},
+      {"9e4000 V on the LM317, E24", kLm317, 9e4000L, true, "---", ""},
+      {"9e4000 V on an LM7805", kLm7805, 9e4000L, true, "---", ""},
+      {"1e300 V on an LM7805", kLm7805, 1e300L, false, "---", ""},
+      // Overflow to an infinite resistor.
+      {"largest voltage on the LM317", kLm317, 1.1e4932L, false, "---", ""},
+      {"largest voltage on the LM317, E24", kLm317, 1.1e4932L, true, "---", ""},
+  };
+  for (const GroupCase& c : cases) CheckVoltage(c);
+}
+
+// One volt above each 78xx's own voltage takes 1 V / PinCurrent; checks every row of the table.
+TEST_F(RegulatorTest, VoltageGroupOneVoltAboveEvery78xx) {
+  const GroupCase cases[] = {
+      {"LM7805", 1, 6.0L, false, "200.00 Ω", "6.00 V"},
+      {"LM7806", 2, 7.0L, false, "200.00 Ω", "7.00 V"},
+      {"LM7808", 3, 9.0L, false, "200.00 Ω", "9.00 V"},
+      {"LM7809", 4, 10.0L, false, "200.00 Ω", "10.00 V"},
+      {"LM7810", 5, 11.0L, false, "196.08 Ω", "11.00 V"},
+      {"LM7812", 6, 13.0L, false, "196.08 Ω", "13.00 V"},
+      {"LM7815", 7, 16.0L, false, "192.31 Ω", "16.00 V"},
+      {"LM7818", 8, 19.0L, false, "192.31 Ω", "19.00 V"},
+      {"LM7824", 9, 25.0L, false, "192.31 Ω", "25.00 V"},
+  };
+  for (const GroupCase& c : cases) CheckVoltage(c);
+}
+
+TEST_F(RegulatorTest, CurrentGroup) {
+  const GroupCase cases[] = {
+      {"LM317 10 mA, E24", kLm317, 10.0L, true, "130.0 Ω", "9.7 mA"},
+      {"LM317 10 mA", kLm317, 10.0L, false, "125.6 Ω", "10.0 mA"},
+      {"LM7805 100 mA, E24", kLm7805, 100.0L, true, "56.0 Ω", "94.3 mA"},
+      {"LM7805 100 mA", kLm7805, 100.0L, false, "52.6 Ω", "100.0 mA"},
+      {"LM7805 a hair above its pin current", kLm7805, 5.01L, false, "500.0 kΩ", "5.0 mA"},
+      {"LM7805 a hair above, E24", kLm7805, 5.01L, true, "510.0 kΩ", "5.0 mA"},
+      {"no selection is the LM317", -1, 10.0L, true, "130.0 Ω", "9.7 mA"},
+      {"start-up: empty entry", kLm317, std::nullopt, true, "---", ""},
+      {"empty entry, unsnapped", kLm7805, std::nullopt, false, "---", ""},
+      {"zero", kLm317, 0.0L, true, "---", ""},
+      // E24 stops at 1 ohm, which lets the reference voltage drive 1.25 A.
+      {"1e4000 mA on the LM317, E24", kLm317, 1e4000L, true, "1.0 Ω", "1.3 A"},
+      // Unsnapped, the current obtained is too large to write.
+      {"1e4000 mA on the LM317", kLm317, 1e4000L, false, "---", ""},
+  };
+  for (const GroupCase& c : cases) CheckCurrent(c);
+}
+
+// At or below the pin current the formula wants an infinite or a negative resistor: the group
+// answers as the voltage group does for a voltage the regulator cannot reach.
+TEST_F(RegulatorTest, CurrentAtOrBelowThePinCurrentHasNoResistor) {
+  const GroupCase cases[] = {
+      {"LM317 at 0.05 mA", kLm317, 0.05L, false, "---", ""},
+      {"LM317 below, 0.01 mA", kLm317, 0.01L, false, "---", ""},
+      {"LM7805 at 5 mA", kLm7805, 5.0L, false, "---", ""},
+      {"LM7805 below, 4.9 mA", kLm7805, 4.9L, false, "---", ""},
+      {"LM7810 at 5.1 mA", kLm7810, 5.1L, false, "---", ""},
+      {"LM7815 at 5.2 mA", kLm7815, 5.2L, false, "---", ""},
+      {"LM7824 at 5.2 mA", kLm7824, 5.2L, false, "---", ""},
+      {"negative current", kLm317, -10.0L, false, "---", ""},
+  };
+  for (GroupCase c : cases) {
+    CheckCurrent(c);
+    c.e24 = true;
+    CheckCurrent(c);
+  }
+}
+
+// Before FillRegulatorTable the table is all zeros; the start-up run of the tab happens then.
+// Whatever the entries hold, no group may show a resistor computed from zero data.
+TEST(RegulatorBeforeFilling, ZeroDataGivesNoResult) {
+  const TRegulatorData zero{};
+  for (int index : {kLm317, kLm7805}) {
+    for (long double input : {0.0L, 1.0L, 5.0L, 100.0L}) {
+      for (bool e24 : {false, true}) {
+        SCOPED_TRACE(testing::Message() << index << " " << static_cast<double>(input) << " " << e24);
+        const GroupResult voltage = ComputeVoltageGroup(index, zero, input, e24);
+        EXPECT_EQ(voltage.resistor, "---");
+        EXPECT_EQ(voltage.result, "");
+        const GroupResult current = ComputeCurrentGroup(zero, input, e24);
+        EXPECT_EQ(current.resistor, "---");
+        EXPECT_EQ(current.result, "");
+      }
+    }
+  }
+}
+
+}  // namespace
