@@ -1,0 +1,21 @@
+// The program's own pictures, compiled in as raw pixels: no image loader runs at start-up.
+#pragma once
+
+#include <gtk/gtk.h>
+
+namespace Images {
+
+// Straight (not premultiplied) RGBA, rows top to bottom, no padding.
+struct TImage {
+  int width;
+  int height;
+  const unsigned char* rgba;
+};
+
+extern const TImage kQuitButtonImage;   // red disc with a white cross, 24 x 24
+extern const TImage kAboutButtonImage;  // yellow five-pointed star, 24 x 24
+
+// A pixbuf over the static pixels (no copy); the caller owns the reference.
+GdkPixbuf* NewPixbuf(const TImage& image);
+
+}  // namespace Images

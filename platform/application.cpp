@@ -1,0 +1,59 @@
+// The application object over GTK 2.
+#include "platform/application.h"
+
+#include <clocale>
+#include <cstdio>
+
+namespace Platform {
+
+TApplication Application;
+
+bool TApplication::Initialize(int* argc, char*** argv) {
+  g_set_application_name(title_.c_str());
+  if (!gtk_init_check(argc, argv)) {
+    std::fprintf(stderr,
+                 "%s needs an X display, and none could be opened (DISPLAY=%s).\n"
+                 "Start it from a graphical session, or headless under a virtual display:\n"
+                 "  xvfb-run -a scripts/run\n",
+                 title_.c_str(), g_getenv("DISPLAY") ? g_getenv("DISPLAY") : "unset");
+    return false;
+  }
+  // gtk_init took the number format from the locale; our own numbers never depend on it, and
+  // anything else in the process should not either.
+  std::setlocale(LC_NUMERIC, "C");
+  return true;
+}
+
+int TApplication::Run() {
+  if (terminated_) return 0;
+  if (terminateWhenIdle_) {
+    g_idle_add(
+        [](gpointer) -> gboolean {
+          gtk_main_quit();
+          return FALSE;
+        },
+        nullptr);
+  } else if (mainForm_) {
+    mainForm_->Show();
+  }
+  running_ = true;
+  gtk_main();
+  running_ = false;
+  return 0;
+}
+
+void TApplication::Terminate() {
+  if (running_ && !terminated_) {
+    gtk_main_quit();
+  }
+  terminated_ = true;
+}
+
+void TApplication::TerminateWhenIdle() { terminateWhenIdle_ = true; }
+
+void TApplication::DestroyForms() {
+  while (!forms_.empty()) forms_.pop_back();
+  mainForm_ = nullptr;
+}
+
+}  // namespace Platform

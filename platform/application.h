@@ -1,0 +1,61 @@
+// The application object: title, toolkit start, creation of the windows, event loop, end.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtk/gtk.h>
+
+#include "platform/form.h"
+
+namespace Platform {
+
+class TApplication {
+ public:
+  void SetTitle(std::string title) { title_ = std::move(title); }
+  const std::string& Title() const { return title_; }
+
+  // Starts the toolkit. Returns false, with a plain message on stderr, when there is no display.
+  bool Initialize(int* argc, char*** argv);
+
+  // Creates a form: ref is assigned before the form's own creation code runs, so that code may
+  // use it. The first form created is the main form; the application owns every form.
+  template <class T>
+  void CreateForm(T*& ref) {
+    T* form = new T();
+    forms_.emplace_back(form);
+    ref = form;
+    if (!mainForm_) mainForm_ = form;
+    form->Create();
+  }
+
+  // Shows the main form, centred, and runs the event loop until Terminate. Returns the exit
+  // status: 0.
+  int Run();
+
+  // Ends the event loop once the current event has been handled.
+  void Terminate();
+
+  // Ends the program at its first idle moment without showing any window (a second copy).
+  void TerminateWhenIdle();
+  bool TerminateRequested() const { return terminateWhenIdle_; }
+
+  TForm* MainForm() const { return mainForm_; }
+  GtkWindow* MainFormWindow() const { return mainForm_ ? mainForm_->Window() : nullptr; }
+
+  // Destroys every form (in reverse order of creation).
+  void DestroyForms();
+
+ private:
+  std::string title_;
+  std::vector<std::unique_ptr<TForm>> forms_;
+  TForm* mainForm_ = nullptr;
+  bool terminateWhenIdle_ = false;
+  bool terminated_ = false;
+  bool running_ = false;
+};
+
+extern TApplication Application;
+
+}  // namespace Platform

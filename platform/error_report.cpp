@@ -1,0 +1,82 @@
+// The general error report: a modal error box with OK (go on) and Cancel (end the program).
+#include "platform/error_report.h"
+
+#include <cstdlib>
+#include <deque>
+
+#include <gtk/gtk.h>
+
+#include "platform/application.h"
+
+namespace Platform {
+namespace {
+
+std::deque<std::string> pendingReports;
+guint idleSource = 0;
+bool showing = false;
+TReportHook reportHook = nullptr;
+
+TReportAnswer RunDialog(const std::string& title, const std::string& text) {
+  if (reportHook) return reportHook(title, text);
+  GtkWindow* parent = Application.MainFormWindow();
+  GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                             GTK_BUTTONS_OK_CANCEL, "%s", text.c_str());
+  gtk_widget_set_name(dialog, "ErrorReport");
+  gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+  const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+  // Closing the box from its title bar ignores the error, as OK does.
+  return response == GTK_RESPONSE_CANCEL ? TReportAnswer::kCancel : TReportAnswer::kOk;
+}
+
+gboolean ShowNextReport(gpointer) {
+  if (showing) return TRUE;  // one box at a time; try again once it is closed
+  if (pendingReports.empty()) {
+    idleSource = 0;
+    return FALSE;
+  }
+  const std::string message = pendingReports.front();
+  showing = true;
+  const TReportAnswer answer = RunDialog(Application.Title(), ErrorReportText(message));
+  showing = false;
+  pendingReports.pop_front();
+  if (answer == TReportAnswer::kCancel) {
+    // "Kill the program": nothing is saved, no further report is shown.
+    std::_Exit(EXIT_FAILURE);
+  }
+  if (!pendingReports.empty()) return TRUE;
+  idleSource = 0;
+  return FALSE;
+}
+
+}  // namespace
+
+std::string ErrorReportText(std::string_view message) {
+  std::string text(message);
+  if (text.empty() || text.back() != '.') text += '.';
+  // GTK refuses invalid UTF-8 in a label; a 32-byte cut can split a character.
+  if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+    gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    text = valid;
+    g_free(valid);
+  }
+  text += "\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.";
+  return text;
+}
+
+void ShowException(std::string_view message) {
+  // The box shown right now is not "pending": a new error during it queues a new report.
+  const std::size_t first = showing ? 1 : 0;
+  for (std::size_t i = first; i < pendingReports.size(); ++i) {
+    if (pendingReports[i] == message) return;
+  }
+  pendingReports.emplace_back(message);
+  if (idleSource == 0) idleSource = g_idle_add(ShowNextReport, nullptr);
+}
+
+void SetErrorReportHook(TReportHook hook) { reportHook = hook; }
+
+std::size_t PendingErrorReports() { return pendingReports.size(); }
+
+}  // namespace Platform

@@ -1,0 +1,110 @@
+// Forms: windows read from GtkBuilder descriptions compiled into the program, with their
+// handlers bound by name through one table per form class.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtk/gtk.h>
+
+namespace Platform {
+
+class TForm;
+
+// One row of a form class's handler table: the name used in the description, and a thunk that
+// calls the member function. Notify handlers take the sender; key handlers also the typed
+// character, which they may replace, or set to NUL to drop the key press.
+struct THandlerBinding {
+  const char* name;
+  void (*notify)(TForm* form, GObject* sender);
+  void (*keyPress)(TForm* form, GObject* sender, char32_t& key);
+};
+
+template <class T, void (T::*Method)(GObject*)>
+void NotifyThunk(TForm* form, GObject* sender) {
+  (static_cast<T*>(form)->*Method)(sender);
+}
+
+template <class T, void (T::*Method)(GObject*, char32_t&)>
+void KeyPressThunk(TForm* form, GObject* sender, char32_t& key) {
+  (static_cast<T*>(form)->*Method)(sender, key);
+}
+
+#define VELMORA_NOTIFY_HANDLER(Class, Method) \
+  Platform::THandlerBinding { #Method, &Platform::NotifyThunk<Class, &Class::Method>, nullptr }
+#define VELMORA_KEY_HANDLER(Class, Method) \
+  Platform::THandlerBinding { #Method, nullptr, &Platform::KeyPressThunk<Class, &Class::Method> }
+
+// Registers a form description (a resource path in the compiled-in resources) under the form's
+// class name. Meant for static initialisers: one per form class.
+struct TFormRegistration {
+  TFormRegistration(const char* className, const char* resourcePath);
+};
+
+// The description registered under className, as XML text; empty when there is none.
+std::string FormDescription(const std::string& className);
+
+// The handler names used in a description, in order of appearance (duplicates kept once).
+std::vector<std::string> HandlerNamesInDescription(const std::string& xml);
+
+class TForm {
+ public:
+  TForm(const TForm&) = delete;
+  TForm& operator=(const TForm&) = delete;
+  virtual ~TForm();
+
+  // Reads the description, then runs the form's creation code (FormCreate and the like).
+  void Create();
+
+  GtkWindow* Window() const { return window_; }
+  const std::string& ClassName() const { return className_; }
+
+  // The object of the description with this id; aborts the program when it is missing, since
+  // that is a build fault, not a run-time condition.
+  GObject* Find(const char* id) const;
+  template <class W>
+  W* Get(const char* id) const {
+    return reinterpret_cast<W*>(Find(id));
+  }
+
+  // Shows the form as a normal window, centred on first show.
+  void Show();
+  // Shows the form modally over the main form and returns once it is hidden.
+  void ShowModal();
+  // Hides the form; a modal showing ends.
+  void Close();
+
+  struct TConnection;  // a bound handler: the form and its table row
+
+ protected:
+  // windowId: the id of the form's window in its description (the form's design name).
+  TForm(std::string className, std::string windowId, const THandlerBinding* handlers,
+        std::size_t handlerCount);
+
+  // Called once the description is read and its handlers bound.
+  virtual void Loaded() {}
+  // The form's creation event.
+  virtual void DoCreate() {}
+
+ private:
+  static void ConnectSignal(GtkBuilder* builder, GObject* object, const gchar* signalName,
+                            const gchar* handlerName, GObject* connectObject,
+                            GConnectFlags flags, gpointer userData);
+
+  static gboolean DeleteEvent(GtkWidget* widget, GdkEvent* event, gpointer form);
+  static void Hidden(GtkWidget* widget, gpointer form);
+
+  std::string className_;
+  std::string windowId_;
+  const THandlerBinding* handlers_;
+  std::size_t handlerCount_;
+  GtkBuilder* builder_ = nullptr;
+  GtkWindow* window_ = nullptr;
+  GMainLoop* modalLoop_ = nullptr;
+  gulong hideHandler_ = 0;
+  std::vector<std::unique_ptr<TConnection>> connections_;
+};
+
+}  // namespace Platform

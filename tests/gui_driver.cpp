@@ -1,0 +1,200 @@
+// Real key and mouse events through XTEST, for the GUI tests.
+#include "tests/gui_driver.h"
+
+#include <chrono>
+#include <cstring>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+
+namespace GuiDriver {
+namespace {
+
+Display* XDisplay() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
+
+void FakeKey(KeySym sym, bool press) {
+  const KeyCode code = XKeysymToKeycode(XDisplay(), sym);
+  if (code == 0) return;
+  XTestFakeKeyEvent(XDisplay(), code, press ? True : False, CurrentTime);
+}
+
+// Keys that need Shift on the default US layout of Xvfb.
+bool NeedsShift(KeySym sym) {
+  const KeyCode code = XKeysymToKeycode(XDisplay(), sym);
+  int count = 0;
+  KeySym* syms = XGetKeyboardMapping(XDisplay(), code, 1, &count);
+  const bool shifted = count > 1 && syms[0] != sym && syms[1] == sym;
+  XFree(syms);
+  return shifted;
+}
+
+void FindLabels(GtkWidget* widget, std::string& text) {
+  if (GTK_IS_LABEL(widget)) {
+    if (!text.empty()) text += "\n";
+    text += gtk_label_get_text(GTK_LABEL(widget));
+  } else if (GTK_IS_CONTAINER(widget)) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* c = children; c; c = c->next) FindLabels(GTK_WIDGET(c->data), text);
+    g_list_free(children);
+  }
+}
+
+GtkWidget* FindButtonWithStock(GtkWidget* widget, const char* label) {
+  if (GTK_IS_BUTTON(widget)) {
+    const gchar* text = gtk_button_get_label(GTK_BUTTON(widget));
+    if (text && std::strcmp(text, label) == 0) return widget;
+  }
+  if (GTK_IS_CONTAINER(widget)) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    GtkWidget* found = nullptr;
+    for (GList* c = children; c && !found; c = c->next) {
+      found = FindButtonWithStock(GTK_WIDGET(c->data), label);
+    }
+    g_list_free(children);
+    return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void Pump(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    g_usleep(1000);
+  }
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    g_usleep(1000);
+  }
+  return true;
+}
+
+void Sync() {
+  XSync(XDisplay(), False);
+  gdk_flush();
+  Pump(30);
+}
+
+bool ShowAndFocus(GtkWindow* window) {
+  gtk_widget_show(GTK_WIDGET(window));
+  gtk_window_present(window);
+  return WaitUntil([&] {
+    return gtk_widget_get_mapped(GTK_WIDGET(window)) && gtk_window_has_toplevel_focus(window);
+  });
+}
+
+void WidgetCentre(GtkWidget* widget, int& x, int& y) {
+  GdkWindow* window = gtk_widget_get_window(widget);
+  int originX = 0;
+  int originY = 0;
+  gdk_window_get_origin(window, &originX, &originY);
+  GtkAllocation allocation;
+  gtk_widget_get_allocation(widget, &allocation);
+  if (gtk_widget_get_has_window(widget)) {
+    // The allocation is relative to the parent's window, the origin is the widget's own.
+    x = originX + allocation.width / 2;
+    y = originY + allocation.height / 2;
+  } else {
+    x = originX + allocation.x + allocation.width / 2;
+    y = originY + allocation.y + allocation.height / 2;
+  }
+}
+
+void ClickAt(int x, int y) {
+  // Moving by a pixel first: a motion to where the pointer already is sends no event.
+  XTestFakeMotionEvent(XDisplay(), -1, x + 1, y, CurrentTime);
+  XTestFakeMotionEvent(XDisplay(), -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(XDisplay(), 1, True, CurrentTime);
+  XTestFakeButtonEvent(XDisplay(), 1, False, CurrentTime);
+  Sync();
+}
+
+void Click(GtkWidget* widget) {
+  int x = 0;
+  int y = 0;
+  WidgetCentre(widget, x, y);
+  ClickAt(x, y);
+}
+
+void Focus(GtkWidget* widget) {
+  gtk_widget_grab_focus(widget);
+  WaitUntil([&] { return gtk_widget_has_focus(widget); }, 2000);
+}
+
+void PressKey(const char* keysym, const char* modifier, const char* modifier2) {
+  const KeySym sym = XStringToKeysym(keysym);
+  if (modifier) FakeKey(XStringToKeysym(modifier), true);
+  if (modifier2) FakeKey(XStringToKeysym(modifier2), true);
+  FakeKey(sym, true);
+  FakeKey(sym, false);
+  if (modifier2) FakeKey(XStringToKeysym(modifier2), false);
+  if (modifier) FakeKey(XStringToKeysym(modifier), false);
+  Sync();
+}
+
+void Type(const std::string& text) {
+  for (char c : text) {
+    char name[2] = {c, '\0'};
+    KeySym sym = XStringToKeysym(name);
+    if (c == ' ') sym = XStringToKeysym("space");
+    if (c == ',') sym = XStringToKeysym("comma");
+    if (c == '.') sym = XStringToKeysym("period");
+    if (c == '-') sym = XStringToKeysym("minus");
+    if (c == '+') sym = XStringToKeysym("plus");
+    if (sym == NoSymbol) continue;
+    const bool shift = NeedsShift(sym);
+    if (shift) FakeKey(XStringToKeysym("Shift_L"), true);
+    FakeKey(sym, true);
+    FakeKey(sym, false);
+    if (shift) FakeKey(XStringToKeysym("Shift_L"), false);
+  }
+  Sync();
+}
+
+void Paste(const std::string& text) {
+  GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+  gtk_clipboard_set_text(clipboard, text.data(), static_cast<gint>(text.size()));
+  Pump(20);
+  PressKey("v", "Control_L");
+  Pump(50);
+}
+
+GtkWidget* VisibleWindowNamed(const char* name) {
+  GList* windows = gtk_window_list_toplevels();
+  GtkWidget* found = nullptr;
+  for (GList* w = windows; w; w = w->next) {
+    GtkWidget* widget = GTK_WIDGET(w->data);
+    if (gtk_widget_get_visible(widget) && std::strcmp(gtk_widget_get_name(widget), name) == 0) {
+      found = widget;
+    }
+  }
+  g_list_free(windows);
+  return found;
+}
+
+std::string ErrorReportMessage() {
+  GtkWidget* report = VisibleWindowNamed("ErrorReport");
+  if (!report) return {};
+  std::string text;
+  FindLabels(report, text);
+  return text;
+}
+
+void AnswerErrorReport(bool ok) {
+  GtkWidget* report = VisibleWindowNamed("ErrorReport");
+  if (!report) return;
+  GtkWidget* button = FindButtonWithStock(report, ok ? GTK_STOCK_OK : GTK_STOCK_CANCEL);
+  if (!button) return;
+  WaitUntil([&] { return gtk_widget_get_mapped(button); });
+  Click(button);
+}
+
+}  // namespace GuiDriver

@@ -1,0 +1,53 @@
+// Drives the real windows under the test's private X server: real key and mouse events sent
+// through the XTEST extension, the GTK main loop pumped while the test waits for their effect.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <gtk/gtk.h>
+
+namespace GuiDriver {
+
+// Runs the main loop for about ms milliseconds.
+void Pump(int ms);
+
+// Runs the main loop until condition holds or timeoutMs passes; returns the condition.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+// Runs the main loop until the X server has seen and returned everything sent so far.
+void Sync();
+
+// Shows the window and waits until it is mapped and has the keyboard focus.
+bool ShowAndFocus(GtkWindow* window);
+
+// The widget's centre in root-window coordinates.
+void WidgetCentre(GtkWidget* widget, int& x, int& y);
+
+// Moves the pointer to the widget's centre and clicks the left button there.
+void Click(GtkWidget* widget);
+void ClickAt(int x, int y);
+
+// Gives the widget the keyboard focus with a real click (for entries) or grab_focus.
+void Focus(GtkWidget* widget);
+
+// Types text as key presses (ASCII only; "," and "." by their own keys).
+void Type(const std::string& text);
+
+// Presses a key by X keysym name ("BackSpace", "Return", "Left"), with modifiers given as
+// keysym names too ("Control_L").
+void PressKey(const char* keysym, const char* modifier = nullptr, const char* modifier2 = nullptr);
+
+// Puts text on the clipboard and pastes it with Ctrl+V into the focused widget.
+void Paste(const std::string& text);
+
+// The open toplevel window whose widget name is name, if it is visible; nullptr otherwise.
+GtkWidget* VisibleWindowNamed(const char* name);
+
+// The text of the message in a visible error report; empty when none is open.
+std::string ErrorReportMessage();
+
+// Answers the visible error report by clicking its OK (true) or Cancel (false) button.
+void AnswerErrorReport(bool ok);
+
+}  // namespace GuiDriver
