@@ -1,7 +1,6 @@
 // LED series resistor.
 #include "calculators/led.h"
 
-#include <cmath>
 #include <optional>
 
 #include "calculators/result_text.h"
@@ -18,15 +17,14 @@ LedResult ComputeLed(int colorIndex, long double supply, bool lowPower, bool e24
   const long double difference = supply - ForwardVoltage(colorIndex);
   const long double current = lowPower ? LedLowPowerCurrent : LedNormalCurrent;
   long double resistor = difference / current;
-  // A supply below the forward voltage leaves no voltage for a resistor to drop, and an absurd
-  // one gives no finite resistor. Judged before snapping, which may turn an infinity into 0.
-  const bool hasResistor = difference >= 0.0L && std::isfinite(resistor);
   if (e24) resistor = QzStrings::RoundToESeries(24, resistor);
   // With a difference of 0 this is 0/0, NaN, which the formatter shows as nothing ("A").
   const long double resultingCurrent = difference / resistor;
 
+  // A supply below the forward voltage leaves no voltage for a resistor to drop; an absurd one
+  // gives a resistor too large to write.
   std::optional<std::string> resistorText;
-  if (hasResistor) resistorText = Calculators::ShownWithSIPrefix("0.0", resistor);
+  if (difference >= 0.0L) resistorText = Calculators::ShownWithSIPrefix("0.0", resistor);
   if (!resistorText) {
     // Without a resistor, show the current the LED is meant to run at: that is what the
     // unsnapped quotient gives, and the snapped one would divide by the 0 that E24 snapping

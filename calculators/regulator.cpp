@@ -1,14 +1,18 @@
 // Voltage and current regulators.
 #include "calculators/regulator.h"
 
-#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "calculators/result_text.h"
 #include "valuefmt/qzstrings.h"
 
 std::array<TRegulatorData, 10> RegulatorTable{};
 
-void FillRegulatorTable() { RegulatorTable = kRegulatorData; }
+void FillRegulatorTable() {
+  RegulatorTable = kRegulatorData;
+}
 
 TRegulatorData SelectRegulator(int index) {
   if (index < 1 || index >= static_cast<int>(RegulatorTable.size())) {
@@ -23,7 +27,9 @@ bool IsFixedRegulator(int regulatorIndex) {
   return regulatorIndex >= 1 && regulatorIndex < static_cast<int>(kRegulatorData.size());
 }
 
-GroupResult NoResult() { return {std::string(Calculators::kNoResult), std::string()}; }
+GroupResult NoResult() {
+  return {std::string(Calculators::kNoResult), std::string()};
+}
 
 // Both texts, or no result at all when either number cannot be shown.
 GroupResult Shown(std::string_view mask, long double resistor, long double result,
@@ -47,8 +53,6 @@ GroupResult ComputeVoltageGroup(int regulatorIndex, const TRegulatorData& data,
   // 78xx: resistor from common pin to ground, lifted by the common-pin current.
   long double resistor = fixed ? (wanted - data.RefVoltage) / data.PinCurrent
                                : AdjustResistor * (wanted / data.RefVoltage - 1.0L);
-  // Judged before snapping, which may turn an infinity into 0.
-  if (!std::isfinite(resistor)) return NoResult();
   if (e24) resistor = QzStrings::RoundToESeries(24, resistor);
 
   // What the chosen resistor really gives; for the LM317 this adds the pin current back in.

@@ -48,7 +48,8 @@ std::vector<long double> ExtremeInputs() {
 // or the unit alone.
 bool IsPlainValue(const std::string& text, const std::string& unit) {
   static const std::regex kNumber("([0-9]+\\.[0-9]{1,2} (y|z|a|f|p|n|µ|m|k|M|G|T|P|E|Z|Y)?)?");
-  if (text.size() < unit.size() || text.compare(text.size() - unit.size(), unit.size(), unit) != 0) {
+  if (text.size() < unit.size() ||
+      text.compare(text.size() - unit.size(), unit.size(), unit) != 0) {
     return false;
   }
   return std::regex_match(text.substr(0, text.size() - unit.size()), kNumber);
@@ -60,9 +61,9 @@ TEST(ExtremeInputs, LedLabelsStayPlain) {
       for (bool lowPower : {false, true}) {
         for (bool e24 : {false, true}) {
           const LedResult r = ComputeLed(colorIndex, supply, lowPower, e24);
-          SCOPED_TRACE(testing::Message() << static_cast<double>(supply) << " colour " << colorIndex
-                                          << " lowPower " << lowPower << " e24 " << e24 << ": "
-                                          << r.resistor << " / " << r.current);
+          SCOPED_TRACE(testing::Message()
+                       << static_cast<double>(supply) << " colour " << colorIndex << " lowPower "
+                       << lowPower << " e24 " << e24 << ": " << r.resistor << " / " << r.current);
           EXPECT_TRUE(r.resistor == "---" || IsPlainValue(r.resistor, "Ω"));
           EXPECT_TRUE(IsPlainValue(r.current, "A"));
           // Without a resistor the current is the nominal one.
@@ -95,9 +96,9 @@ TEST(ExtremeInputs, RegulatorLabelsStayPlain) {
     const TRegulatorData data = SelectRegulator(index);
     for (const std::optional<long double>& input : inputs) {
       for (bool e24 : {false, true}) {
-        SCOPED_TRACE(testing::Message() << "regulator " << index << " input "
-                                        << (input ? static_cast<double>(*input) : -12345.0)
-                                        << " e24 " << e24);
+        SCOPED_TRACE(testing::Message()
+                     << "regulator " << index << " input "
+                     << (input ? static_cast<double>(*input) : -12345.0) << " e24 " << e24);
         ExpectPlainGroup(ComputeVoltageGroup(index, data, input, e24), "V");
         ExpectPlainGroup(ComputeCurrentGroup(data, input, e24), "A");
       }

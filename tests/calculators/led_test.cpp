@@ -78,10 +78,12 @@ TEST(ComputeLed, EveryColourOnTwelveVolts) {
 
 // A supply equal to the colour's own voltage leaves 0 V: a zero resistor and an undefined current.
 TEST(ComputeLed, SupplyEqualToTheForwardVoltageShowsTheUnitsAlone) {
-  for (int colorIndex = 0; colorIndex < static_cast<int>(ForwardVoltageTable.size()); ++colorIndex) {
+  for (int colorIndex = 0; colorIndex < static_cast<int>(ForwardVoltageTable.size());
+       ++colorIndex) {
     for (bool lowPower : {false, true}) {
       for (bool e24 : {false, true}) {
-        SCOPED_TRACE(testing::Message() << colorIndex << " lowPower " << lowPower << " e24 " << e24);
+        SCOPED_TRACE(testing::Message()
+                     << colorIndex << " lowPower " << lowPower << " e24 " << e24);
         const LedResult result =
             ComputeLed(colorIndex, ForwardVoltageTable[colorIndex], lowPower, e24);
         EXPECT_EQ(result.resistor, "Ω");

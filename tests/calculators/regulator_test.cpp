@@ -160,7 +160,8 @@ TEST(RegulatorBeforeFilling, ZeroDataGivesNoResult) {
   for (int index : {kLm317, kLm7805}) {
     for (long double input : {0.0L, 1.0L, 5.0L, 100.0L}) {
       for (bool e24 : {false, true}) {
-        SCOPED_TRACE(testing::Message() << index << " " << static_cast<double>(input) << " " << e24);
+        SCOPED_TRACE(testing::Message()
+                     << index << " " << static_cast<double>(input) << " " << e24);
         const GroupResult voltage = ComputeVoltageGroup(index, zero, input, e24);
         EXPECT_EQ(voltage.resistor, "---");
         EXPECT_EQ(voltage.result, "");

@@ -14,6 +14,7 @@ constexpr int kOFrUk = 5;
 constexpr int kOO = 9;
 constexpr int kN = 12;
 constexpr int kZ = 13;
+constexpr int kT = 14;
 
 struct ScaleCase {
   int scaleIndex;
@@ -41,13 +42,17 @@ TEST(ScaleConvert, GivesTheOtherFieldsText) {
       {kHo, false, -0.0001L, "0.0"},
       {kHo, true, -0.0001L, "0.000"},
       {kHo, false, -0.0L, "0.0"},
+      // Only a pasted exponent can overflow; the field then shows the no-result marker.
+      {kAucune, false, 1e4932L, "---"},
+      {kT, true, 1e4932L, "---"},
       // ".5" and "5." read as 0.5 and 5.
       {kHo, false, 0.5L, "5.7"},
       {kHo, false, 5.0L, "57.5"},
   };
   for (const ScaleCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "index " << c.scaleIndex << (c.reduceMode ? " model " : " real ")
-                                    << static_cast<double>(c.typed));
+    SCOPED_TRACE(testing::Message()
+                 << "index " << c.scaleIndex << (c.reduceMode ? " model " : " real ")
+                 << static_cast<double>(c.typed));
     EXPECT_EQ(ScaleConvert(c.scaleIndex, c.reduceMode, c.typed), c.expected);
   }
 }
@@ -61,11 +66,11 @@ TEST(ScaleConvert, EveryFactorMatchesItsItem) {
     const char* modelOfOneMetre;
   };
   const Item items[] = {
-      {0, "1.000", "1000.0"},   {1, "20.320", "49.2"}, {2, "22.500", "44.4"},
-      {3, "24.000", "41.7"},    {4, "32.000", "31.3"}, {5, "43.500", "23.0"},
-      {6, "45.000", "22.2"},    {7, "48.000", "20.8"}, {8, "64.000", "15.6"},
-      {9, "76.200", "13.1"},    {10, "87.000", "11.5"}, {11, "120.000", "8.3"},
-      {12, "160.000", "6.3"},   {13, "220.000", "4.5"}, {14, "440.000", "2.3"},
+      {0, "1.000", "1000.0"}, {1, "20.320", "49.2"},  {2, "22.500", "44.4"},
+      {3, "24.000", "41.7"},  {4, "32.000", "31.3"},  {5, "43.500", "23.0"},
+      {6, "45.000", "22.2"},  {7, "48.000", "20.8"},  {8, "64.000", "15.6"},
+      {9, "76.200", "13.1"},  {10, "87.000", "11.5"}, {11, "120.000", "8.3"},
+      {12, "160.000", "6.3"}, {13, "220.000", "4.5"}, {14, "440.000", "2.3"},
   };
   for (const Item& item : items) {
     SCOPED_TRACE(item.index);
