@@ -103,9 +103,8 @@ std::string ReferenceFixed(long double value, int decimals, int minIntegerDigits
   std::string digits;
   if (magnitude > 0 && IsExactHalf(magnitude, decimals)) {
     // Printed with one more decimal the half is exact and ends in 5: drop it, round up.
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed,
-                      decimals + 1);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                      std::chars_format::fixed, decimals + 1);
     Check(result.ec == std::errc(), "to_chars failed");
     digits.assign(buffer, result.ptr);
     Check(digits.back() == '5', "an exact half does not end in 5");
@@ -139,7 +138,7 @@ struct RefRow {
 
 std::array<RefRow, 17> ReferenceRows() {
   static constexpr const char* kSymbols[17] = {"y", "z", "a", "f", "p", "n", "\xC2\xB5", "m", "",
-                                               "k", "M", "G", "T", "P", "E", "Z", "Y"};
+                                               "k", "M", "G", "T", "P", "E", "Z",        "Y"};
   std::array<RefRow, 17> rows{};
   for (int i = 0; i < 17; ++i) {
     const std::string text = "1e" + std::to_string(3 * (i - 8));

@@ -102,18 +102,17 @@ std::string FormatWithSIPrefix(std::string_view mask, long double value) {
   // Zero of either sign and NaN give nothing; so does any encoding the FPU refuses as an operand.
   if (!(magnitude > 0)) return {};
   // The row is chosen once, from the unrounded value: 999.96 with "0.0" stays "1000.0 ".
-  const auto row = std::upper_bound(kPrefixRows.begin() + 1, kPrefixRows.end(), magnitude,
-                                    [](long double m, const PrefixRow& r) {
-                                      return m < r.lowerBound;
-                                    }) -
-                   1;
+  const auto row =
+      std::upper_bound(kPrefixRows.begin() + 1, kPrefixRows.end(), magnitude,
+                       [](long double m, const PrefixRow& r) { return m < r.lowerBound; }) -
+      1;
 
   char number[Detail::kMaxFixedLength];
   std::size_t numberLength = 0;
   if (std::isinf(magnitude)) {
     if (value < 0) number[numberLength++] = '-';
-    numberLength = std::copy(kInfinityText.begin(), kInfinityText.end(), number + numberLength) -
-                   number;
+    numberLength =
+        std::copy(kInfinityText.begin(), kInfinityText.end(), number + numberLength) - number;
   } else {
     const MaskLayout layout = ReadMask(mask);
     numberLength = Detail::WriteFixed(number, value / row->divisor, layout.decimals,

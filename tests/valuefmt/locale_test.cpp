@@ -45,8 +45,8 @@ class FrenchLocaleTest : public testing::Test {
     char folder[] = "/tmp/velmora-locale-XXXXXX";
     if (mkdtemp(folder) == nullptr) return;
     privateLocales_ = folder;
-    const std::string command = "localedef -i fr_FR -f UTF-8 '" + privateLocales_ + "/" +
-                                kFrench + "' >/dev/null 2>&1";
+    const std::string command =
+        "localedef -i fr_FR -f UTF-8 '" + privateLocales_ + "/" + kFrench + "' >/dev/null 2>&1";
     // localedef exits non-zero on mere warnings; whether setlocale succeeds is what counts.
     [[maybe_unused]] const int status = std::system(command.c_str());
     setenv("LOCPATH", folder, 1);

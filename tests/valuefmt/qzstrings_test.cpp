@@ -121,8 +121,8 @@ TEST(FormatWithSIPrefixTest, MicroIsTheMicroSign) {
 // Every boundary 10^(3k): the power itself opens its row, the long double just below it
 // belongs to the row beneath and rounds up to 1000 there.
 TEST(FormatWithSIPrefixTest, EveryPrefixBoundary) {
-  constexpr std::array<std::string_view, 17> kSymbols = {
-      "y", "z", "a", "f", "p", "n", "µ", "m", "", "k", "M", "G", "T", "P", "E", "Z", "Y"};
+  constexpr std::array<std::string_view, 17> kSymbols = {"y", "z", "a", "f", "p", "n", "µ", "m", "",
+                                                         "k", "M", "G", "T", "P", "E", "Z", "Y"};
   for (int row = 1; row < 17; ++row) {
     const int power = 3 * (row - 8);
     SCOPED_TRACE(testing::Message() << "10^" << power);
@@ -180,15 +180,37 @@ long double DecadeScale(int exponent) {
 
 TEST(RoundToESeriesTest, DocumentedExamples) {
   const SnapCase kCases[] = {
-      {0.5L, 100, -2},     {0.047L, 100, -2},  {1, 100, -2},       {1.009L, 100, -2},
-      {1.01L, 110, -2},    {4.705L, 470, -2},  {4.71L, 510, -2},   {47.1L, 510, -1},
-      {471, 510, 0},       {47, 470, -1},      {470, 470, 0},      {500, 510, 0},
-      {6.5L, 680, -2},     {6.8L, 680, -2},    {6.81L, 750, -2},   {680, 680, 0},
-      {681, 750, 0},       {9.99L, 1000, -2},  {99.95L, 1000, -1}, {99999, 1000, 2},
-      {2200, 220, 1},      {4.7e6L, 470, 4},
+      {0.5L, 100, -2},
+      {0.047L, 100, -2},
+      {1, 100, -2},
+      {1.009L, 100, -2},
+      {1.01L, 110, -2},
+      {4.705L, 470, -2},
+      {4.71L, 510, -2},
+      {47.1L, 510, -1},
+      {471, 510, 0},
+      {47, 470, -1},
+      {470, 470, 0},
+      {500, 510, 0},
+      {6.5L, 680, -2},
+      {6.8L, 680, -2},
+      {6.81L, 750, -2},
+      {680, 680, 0},
+      {681, 750, 0},
+      {9.99L, 1000, -2},
+      {99.95L, 1000, -1},
+      {99999, 1000, 2},
+      {2200, 220, 1},
+      {4.7e6L, 470, 4},
       // As the calculators use it.
-      {485, 510, 0},       {5150, 560, 1},     {120, 120, 0},      {720, 750, 0},
-      {2064, 220, 1},      {800, 820, 0},      {125.6L, 130, 0},   {52.6L, 560, -1},
+      {485, 510, 0},
+      {5150, 560, 1},
+      {120, 120, 0},
+      {720, 750, 0},
+      {2064, 220, 1},
+      {800, 820, 0},
+      {125.6L, 130, 0},
+      {52.6L, 560, -1},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.value);
@@ -256,7 +278,7 @@ TEST(RoundToESeriesTest, ExtremeMagnitudes) {
     long double value;
     std::string_view decimal;
   } kHuge[] = {
-      {1e29L, "1e29"}, {1.01e30L, "1.1e30"}, {4.71e100L, "5.1e100"},
+      {1e29L, "1e29"},     {1.01e30L, "1.1e30"},    {4.71e100L, "5.1e100"},
       {1e4930L, "1e4930"}, {1.1e4932L, "1.1e4932"},
   };
   for (const auto& c : kHuge) {
