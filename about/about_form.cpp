@@ -1,13 +1,97 @@
-// The about window.
+// The about window: fixed name and version, translated caption and description, the link.
 #include "about/about_form.h"
+
+#include <iterator>
+
+#include "about/images.h"
+#include "app/declarations.h"
+#include "platform/open_url.h"
 
 TAboutForm* AboutForm = nullptr;
 
+const char* const AboutUrl = VELMORA_ABOUT_URL;
+
+extern "C" GResource* about_form_get_resource();
+
 namespace {
-const Platform::TFormRegistration kRegistration("TAboutForm", "/velmora/about/about_form.ui");
+
+const Platform::TFormRegistration kRegistration("TAboutForm", about_form_get_resource,
+                                                "/velmora/about/about_form.ui");
+
+// Never translated: the program's name (the application title) and its version.
+constexpr char kApplicationName[] = "Velmora.qz";
+constexpr char kVersion[] = "1.1.0.0";
+
+// Close is the only title-bar button: the window can be moved and closed, nothing else.
+void RestrictFrame(GtkWidget* window, gpointer) {
+  GdkWindow* frame = gtk_widget_get_window(window);
+  gdk_window_set_functions(frame, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
+  gdk_window_set_decorations(frame, static_cast<GdkWMDecoration>(
+                                        GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
+}
+
+// The link shows a pointing hand, as links do.
+void SetHandCursor(GtkWidget* box, gpointer) {
+  GdkCursor* hand = gdk_cursor_new_for_display(gtk_widget_get_display(box), GDK_HAND2);
+  gdk_window_set_cursor(gtk_widget_get_window(box), hand);
+  gdk_cursor_unref(hand);
+}
+
+// Panels used as rules take the theme's window-text colour.
+void PaintRule(GtkWidget* rule, GtkWidget* window) {
+  gtk_widget_ensure_style(window);
+  gtk_widget_modify_bg(rule, GTK_STATE_NORMAL, &gtk_widget_get_style(window)->fg[GTK_STATE_NORMAL]);
+}
+
+void SetPicture(GtkImage* imageWidget, const Images::TImage& image) {
+  GdkPixbuf* pixbuf = Images::NewPixbuf(image);
+  gtk_image_set_from_pixbuf(imageWidget, pixbuf);
+  g_object_unref(pixbuf);
+}
+
+// The OK button's modal result: it ends the modal showing by hiding the window.
+void OkButtonClicked(GtkButton*, gpointer form) { static_cast<TAboutForm*>(form)->Close(); }
+
 }  // namespace
 
-const Platform::THandlerBinding TAboutForm::kHandlers[] = {{"", nullptr, nullptr}};
-const std::size_t TAboutForm::kHandlerCount = 0;
+const Platform::THandlerBinding TAboutForm::kHandlers[] = {
+    VELMORA_NOTIFY_HANDLER(TAboutForm, FormActivate),
+    VELMORA_NOTIFY_HANDLER(TAboutForm, UrlLabelClick),
+};
+const std::size_t TAboutForm::kHandlerCount = std::size(TAboutForm::kHandlers);
 
 TAboutForm::TAboutForm() : TForm("TAboutForm", "AboutForm", kHandlers, kHandlerCount) {}
+
+void TAboutForm::Loaded() {
+  GroupBox1 = Get<GtkFrame>("GroupBox1");
+  GroupBox2 = Get<GtkFrame>("GroupBox2");
+  GroupBox3 = Get<GtkFrame>("GroupBox3");
+  OkButton = Get<GtkButton>("OkButton");
+  UrlLabel = Get<GtkLabel>("UrlLabel");
+  Logo = Get<GtkImage>("Logo");
+  Label2 = Get<GtkLabel>("Label2");
+  Panel1 = Get<GtkEventBox>("Panel1");
+  Label3 = Get<GtkLabel>("Label3");
+  DescriptionLabel = Get<GtkLabel>("DescriptionLabel");
+
+  GtkWidget* window = GTK_WIDGET(Window());
+  g_signal_connect(window, "realize", G_CALLBACK(RestrictFrame), nullptr);
+  g_signal_connect(Find("UrlLabelBox"), "realize", G_CALLBACK(SetHandCursor), nullptr);
+  g_signal_connect(OkButton, "clicked", G_CALLBACK(OkButtonClicked), this);
+  PaintRule(GTK_WIDGET(Panel1), window);
+  SetPicture(Logo, Images::kLogoImage);
+  SetPicture(Get<GtkImage>("OkButtonImage"), Images::kOkButtonImage);
+}
+
+void TAboutForm::Translate(GObject*) {
+  using namespace Declarations;
+  gtk_window_set_title(Window(), Text(kAboutFormTitle).c_str());
+  gtk_label_set_text(Label2, kApplicationName);
+  gtk_label_set_text(Label3, kVersion);
+  gtk_label_set_text(DescriptionLabel, Text(kDescriptionString).c_str());
+}
+
+void TAboutForm::FormActivate(GObject*) { Translate(); }
+
+// The browser starts on its own; whether one was found is of no interest here.
+void TAboutForm::UrlLabelClick(GObject*) { Platform::OpenURL(AboutUrl); }

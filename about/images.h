@@ -14,6 +14,8 @@ struct TImage {
 
 extern const TImage kQuitButtonImage;   // red disc with a white cross, 24 x 24
 extern const TImage kAboutButtonImage;  // yellow five-pointed star, 24 x 24
+extern const TImage kOkButtonImage;     // green check mark, 24 x 24
+extern const TImage kLogoImage;         // white pocket calculator on dark blue, 64 x 64
 
 // A pixbuf over the static pixels (no copy); the caller owns the reference.
 GdkPixbuf* NewPixbuf(const TImage& image);
