@@ -1,0 +1,59 @@
+// libFuzzer target: any bytes as a PO catalogue. The reader must neither crash nor trip a
+// sanitizer, and what it accepts is what GTK may be handed: valid UTF-8 without NUL.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include <glib.h>
+
+#include "platform/po_reader.h"
+
+namespace {
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "po_reader fuzz check failed: %s\n", what);
+  std::abort();
+}
+
+void CheckText(const std::string& text) {
+  if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+    Fail("accepted text is not valid UTF-8 (or holds NUL)");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const Platform::TPoResult result = Platform::ParsePo(text);
+  if (!result.ok) {
+    if (!result.catalogue.entries.empty() || !result.catalogue.header.empty()) {
+      Fail("refused text handed back entries");
+    }
+    if (result.error.empty() || result.error.find('\n') != std::string::npos) {
+      Fail("refusal without a one-line reason");
+    }
+    return 0;
+  }
+  if (result.catalogue.header.empty()) Fail("accepted without a header");
+  CheckText(result.catalogue.header);
+  for (const Platform::TPoEntry& entry : result.catalogue.entries) {
+    if (entry.context) CheckText(*entry.context);
+    CheckText(entry.msgid);
+    CheckText(entry.msgstr);
+    if (entry.msgidPlural) {
+      CheckText(*entry.msgidPlural);
+      if (entry.pluralForms.empty() || entry.pluralForms.front() != entry.msgstr) {
+        Fail("plural entry whose msgstr is not its first form");
+      }
+    } else if (!entry.pluralForms.empty()) {
+      Fail("plural forms on an entry without msgid_plural");
+    }
+    for (const std::string& form : entry.pluralForms) CheckText(form);
+    for (const std::string& reference : entry.references) CheckText(reference);
+  }
+  return 0;
+}
