@@ -1,6 +1,7 @@
 // ns per call of the QzStrings printers and E24 snapping, beside snprintf("%.2Lf") on the same
 // values. Prints figures and ratios; never fails.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstddef>
@@ -86,28 +87,39 @@ BENCHMARK(BM_RoundToESeriesLargest);
 // Keeps each benchmark's ns per call to print the ratios after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Colours only on a terminal, so that logs stay plain text.
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
+    // One figure per benchmark: the run itself, or the median when repetitions are asked for.
     for (const auto& run : runs) {
-      if (run.run_type == Run::RT_Iteration)
-        nsPerCall_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
+        figures_[run.run_name.function_name] = {run.GetAdjustedRealTime(),
+                                                run.GetAdjustedCPUTime()};
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
 
   void PrintRatios() const {
-    const auto reference = nsPerCall_.find("BM_SnprintfReference");
-    if (reference == nsPerCall_.end() || reference->second <= 0) return;
-    std::printf("\nns per call, and against snprintf(\"%%.2Lf\") on the same values:\n");
-    for (const char* name : {"BM_FormatWithSIPrefix", "BM_FormatFixed", "BM_RoundToESeries"}) {
-      const auto found = nsPerCall_.find(name);
-      if (found == nsPerCall_.end()) continue;
-      std::printf("  %-24s %8.1f ns  %5.2f x snprintf (%.1f ns)\n", name, found->second,
-                  found->second / reference->second, reference->second);
+    const auto reference = figures_.find("BM_SnprintfReference");
+    if (reference == figures_.end() || reference->second.cpu <= 0) return;
+    std::printf("\nns per call (real / CPU), and CPU time against snprintf(\"%%.2Lf\"):\n");
+    for (const char* name :
+         {"BM_FormatWithSIPrefix", "BM_FormatFixed", "BM_RoundToESeries", "BM_SnprintfReference"}) {
+      const auto found = figures_.find(name);
+      if (found == figures_.end()) continue;
+      std::printf("  %-22s %8.1f / %8.1f ns  %5.2f x snprintf\n", name, found->second.real,
+                  found->second.cpu, found->second.cpu / reference->second.cpu);
     }
   }
 
  private:
-  std::map<std::string, double> nsPerCall_;
+  struct Figure {
+    double real;
+    double cpu;
+  };
+  std::map<std::string, Figure> figures_;
 };
 
 }  // namespace
