@@ -30,6 +30,8 @@ TTextTable& Texts() {
   return texts;
 }
 
-const std::string& Text(TextIndex index) { return Texts().at(index).current; }
+const std::string& Text(TextIndex index) {
+  return Texts().at(index).current;
+}
 
 }  // namespace Declarations

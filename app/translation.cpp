@@ -88,23 +88,23 @@ void ApplyCatalogue(const Platform::TPoCatalogue& catalogue, Declarations::TText
 
 void TranslateUnitResourceStrings(std::string_view unitName, std::string_view pathPattern,
                                   std::string_view languageCode, std::string_view shortCode) {
-  if (AsciiLower(unitName) != "declarations") return;
-  for (const std::string_view code : {shortCode, languageCode}) {
-    if (code.empty()) continue;
-    if (!IsUsableCode(code)) {
-      g_debug("language code with '/' or NUL not used for a catalogue path");
-      continue;
-    }
-    try {
+  try {
+    if (AsciiLower(unitName) != "declarations") return;
+    for (const std::string_view code : {shortCode, languageCode}) {
+      if (code.empty()) continue;
+      if (!IsUsableCode(code)) {
+        g_debug("language code with '/' or NUL not used for a catalogue path");
+        continue;
+      }
       const std::string path = CataloguePath(pathPattern, code);
       struct stat info {};
-      if (::stat(path.c_str(), &info) != 0) continue;
+      if (::stat(path.c_str(), &info) != 0) continue;  // nothing there: skipped silently
       const Platform::TPoResult result = Platform::ReadPoFile(path);
       if (result.ok) ApplyCatalogue(result.catalogue, Declarations::Texts());
-    } catch (const std::exception&) {
-      // Only memory can run out here; the texts stay as they were.
-      g_debug("catalogue for language code not applied: out of memory");
     }
+  } catch (const std::exception&) {
+    // Only memory can run out here; the texts keep the last catalogue applied in full.
+    g_debug("catalogues not applied: out of memory");
   }
 }
 

@@ -62,14 +62,24 @@ struct TToken {
   std::string text;  // comment (after '#'), string value (escapes read) or digits
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsOctal(char c) { return c >= '0' && c <= '7'; }
-bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool IsOctal(char c) {
+  return c >= '0' && c <= '7';
+}
+bool IsHex(char c) {
+  return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 bool IsKeywordStart(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
 }
-bool IsKeywordChar(char c) { return IsKeywordStart(c) || IsDigit(c); }
+bool IsKeywordChar(char c) {
+  return IsKeywordStart(c) || IsDigit(c);
+}
 int HexValue(char c) {
   if (IsDigit(c)) return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -193,16 +203,26 @@ class TLexer {
     if (pos_ >= text_.size()) Fail(line_, "end of file within string");
     const char c = text_[pos_++];
     switch (c) {
-      case 'n': return '\n';
-      case 't': return '\t';
-      case 'b': return '\b';
-      case 'r': return '\r';
-      case 'f': return '\f';
-      case 'v': return '\v';
-      case 'a': return '\a';
-      case '\\': return '\\';
-      case '"': return '"';
-      default: break;
+      case 'n':
+        return '\n';
+      case 't':
+        return '\t';
+      case 'b':
+        return '\b';
+      case 'r':
+        return '\r';
+      case 'f':
+        return '\f';
+      case 'v':
+        return '\v';
+      case 'a':
+        return '\a';
+      case '\\':
+        return '\\';
+      case '"':
+        return '"';
+      default:
+        break;
     }
     if (IsOctal(c)) {
       unsigned value = static_cast<unsigned>(c - '0');
@@ -322,7 +342,8 @@ class TParser {
       return entry;
     }
     if (!Accept(TTokenKind::kMsgstr, false)) Fail(entry.line, "missing msgstr section");
-    if (Current().kind == TTokenKind::kLeftBracket) Fail(entry.line, "missing msgid_plural section");
+    if (Current().kind == TTokenKind::kLeftBracket)
+      Fail(entry.line, "missing msgid_plural section");
     entry.msgstr.push_back(Strings(false));
     return entry;
   }
@@ -336,7 +357,8 @@ class TParser {
     const std::size_t first = digits.find_first_not_of('0');
     const std::string_view significant =
         first == std::string::npos ? std::string_view("0") : std::string_view(digits).substr(first);
-    if (significant != std::to_string(expected)) Fail(Current().line, "plural form has wrong index");
+    if (significant != std::to_string(expected))
+      Fail(Current().line, "plural form has wrong index");
     ++index_;
     if (Current().kind != TTokenKind::kRightBracket) SyntaxError();
     ++index_;
@@ -379,8 +401,25 @@ constexpr int kMaxPluralNesting = 100;
 constexpr std::size_t kMaxPluralNodes = 1000;
 
 struct TPluralNode {
-  enum TOp { kVar, kNum, kNot, kOr, kAnd, kEq, kNe, kLt, kGt, kLe, kGe, kAdd, kSub, kMul, kDiv,
-             kMod, kIf } op;
+  enum TOp {
+    kVar,
+    kNum,
+    kNot,
+    kOr,
+    kAnd,
+    kEq,
+    kNe,
+    kLt,
+    kGt,
+    kLe,
+    kGe,
+    kAdd,
+    kSub,
+    kMul,
+    kDiv,
+    kMod,
+    kIf
+  } op;
   unsigned long value;
   std::size_t args[3];
 };
@@ -432,8 +471,16 @@ class TPluralExpression {
         --pos_;
         token_ = kEndToken;
         break;
-      case '0': case '1': case '2': case '3': case '4':
-      case '5': case '6': case '7': case '8': case '9':
+      case '0':
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+      case '6':
+      case '7':
+      case '8':
+      case '9':
         number_ = static_cast<unsigned long>(c - '0');
         while (pos_ < text_.size() && IsDigit(text_[pos_])) {
           number_ = number_ * 10 + static_cast<unsigned long>(text_[pos_++] - '0');
@@ -441,8 +488,10 @@ class TPluralExpression {
         token_ = kNumberToken;
         break;
       case '=':
-        if (follow != '=') token_ = kErrorToken;
-        else ++pos_;
+        if (follow != '=')
+          token_ = kErrorToken;
+        else
+          ++pos_;
         op_ = TPluralNode::kEq;
         break;
       case '!':
@@ -454,8 +503,10 @@ class TPluralExpression {
         break;
       case '&':
       case '|':
-        if (follow == c) ++pos_;
-        else token_ = kErrorToken;
+        if (follow == c)
+          ++pos_;
+        else
+          token_ = kErrorToken;
         break;
       case '<':
       case '>':
@@ -466,12 +517,26 @@ class TPluralExpression {
           op_ = c == '<' ? TPluralNode::kLt : TPluralNode::kGt;
         }
         break;
-      case '*': op_ = TPluralNode::kMul; break;
-      case '/': op_ = TPluralNode::kDiv; break;
-      case '%': op_ = TPluralNode::kMod; break;
-      case '+': op_ = TPluralNode::kAdd; break;
-      case '-': op_ = TPluralNode::kSub; break;
-      case 'n': case '?': case ':': case '(': case ')':
+      case '*':
+        op_ = TPluralNode::kMul;
+        break;
+      case '/':
+        op_ = TPluralNode::kDiv;
+        break;
+      case '%':
+        op_ = TPluralNode::kMod;
+        break;
+      case '+':
+        op_ = TPluralNode::kAdd;
+        break;
+      case '-':
+        op_ = TPluralNode::kSub;
+        break;
+      case 'n':
+      case '?':
+      case ':':
+      case '(':
+      case ')':
         break;
       default:
         token_ = kErrorToken;
@@ -483,13 +548,24 @@ class TPluralExpression {
   // (< > <= >=) (+ -) (* / %). The token '=' stands for both == and !=.
   static int Precedence(int token) {
     switch (token) {
-      case '|': return 1;
-      case '&': return 2;
-      case '=': return 3;
-      case '<': case '>': return 4;
-      case '+': case '-': return 5;
-      case '*': case '/': case '%': return 6;
-      default: return 0;
+      case '|':
+        return 1;
+      case '&':
+        return 2;
+      case '=':
+        return 3;
+      case '<':
+      case '>':
+        return 4;
+      case '+':
+      case '-':
+        return 5;
+      case '*':
+      case '/':
+      case '%':
+        return 6;
+      default:
+        return 0;
     }
   }
 
@@ -558,9 +634,12 @@ class TPluralExpression {
     const TPluralNode& node = nodes_[index];
     if (!divided) return 0;
     switch (node.op) {
-      case TPluralNode::kVar: return n;
-      case TPluralNode::kNum: return node.value;
-      case TPluralNode::kNot: return !Eval(node.args[0], n, divided);
+      case TPluralNode::kVar:
+        return n;
+      case TPluralNode::kNum:
+        return node.value;
+      case TPluralNode::kNot:
+        return !Eval(node.args[0], n, divided);
       case TPluralNode::kOr:
         return Eval(node.args[0], n, divided) || Eval(node.args[1], n, divided);
       case TPluralNode::kAnd:
@@ -568,20 +647,30 @@ class TPluralExpression {
       case TPluralNode::kIf:
         return Eval(node.args[0], n, divided) ? Eval(node.args[1], n, divided)
                                               : Eval(node.args[2], n, divided);
-      default: break;
+      default:
+        break;
     }
     const unsigned long left = Eval(node.args[0], n, divided);
     const unsigned long right = Eval(node.args[1], n, divided);
     switch (node.op) {
-      case TPluralNode::kEq: return left == right;
-      case TPluralNode::kNe: return left != right;
-      case TPluralNode::kLt: return left < right;
-      case TPluralNode::kGt: return left > right;
-      case TPluralNode::kLe: return left <= right;
-      case TPluralNode::kGe: return left >= right;
-      case TPluralNode::kAdd: return left + right;
-      case TPluralNode::kSub: return left - right;
-      case TPluralNode::kMul: return left * right;
+      case TPluralNode::kEq:
+        return left == right;
+      case TPluralNode::kNe:
+        return left != right;
+      case TPluralNode::kLt:
+        return left < right;
+      case TPluralNode::kGt:
+        return left > right;
+      case TPluralNode::kLe:
+        return left <= right;
+      case TPluralNode::kGe:
+        return left >= right;
+      case TPluralNode::kAdd:
+        return left + right;
+      case TPluralNode::kSub:
+        return left - right;
+      case TPluralNode::kMul:
+        return left * right;
       case TPluralNode::kDiv:
       case TPluralNode::kMod:
         if (right == 0) {
@@ -589,7 +678,8 @@ class TPluralExpression {
           return 0;
         }
         return node.op == TPluralNode::kDiv ? left / right : left % right;
-      default: return 0;
+      default:
+        return 0;
     }
   }
 
@@ -602,7 +692,9 @@ class TPluralExpression {
   std::size_t root_ = 0;
 };
 
-bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsCSpace(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // The header's Plural-Forms against the plural entries, as gettext checks them (it looks for
 // "nplurals=" and "plural=" anywhere in the header).
@@ -682,8 +774,8 @@ std::string HeaderCharset(const std::string& header) {
 // bytes can: reading them byte by byte, as this reader does, could misread them.
 bool IsUnreadableCharset(const std::string& charset) {
   static constexpr std::array<std::string_view, 10> kCharsets = {
-      "BIG5", "BIG5-HKSCS", "BIG5HKSCS", "GBK", "GB18030", "SHIFT_JIS", "SJIS", "CP932",
-      "CP936", "JOHAB",
+      "BIG5",      "BIG5-HKSCS", "BIG5HKSCS", "GBK",   "GB18030",
+      "SHIFT_JIS", "SJIS",       "CP932",     "CP936", "JOHAB",
   };
   static_assert(kCharsets.size() == 10);
   for (std::string_view name : kCharsets) {

@@ -11,7 +11,7 @@ namespace Platform {
 
 // One active (not obsolete) entry of a catalogue. Every text is valid UTF-8 without NUL.
 struct TPoEntry {
-  std::optional<std::string> context;      // msgctxt; absent when the entry has none
+  std::optional<std::string> context;  // msgctxt; absent when the entry has none
   std::string msgid;
   std::optional<std::string> msgidPlural;  // present for a plural entry
   std::string msgstr;                      // msgstr, or msgstr[0] of a plural entry

@@ -75,11 +75,11 @@ TEST(ShippedCatalogues, EachCoversTheTwentyTextsFromTheirDefaults) {
     EXPECT_EQ(result.catalogue.entries.size(), kTextCount);
     for (const TInterfaceText& text : Texts()) {
       SCOPED_TRACE(text.name);
-      const auto entry = std::find_if(
-          result.catalogue.entries.begin(), result.catalogue.entries.end(),
-          [&](const Platform::TPoEntry& e) {
-            return e.references == std::vector<std::string>{std::string(text.name)};
-          });
+      const auto entry =
+          std::find_if(result.catalogue.entries.begin(), result.catalogue.entries.end(),
+                       [&](const Platform::TPoEntry& e) {
+                         return e.references == std::vector<std::string>{std::string(text.name)};
+                       });
       ASSERT_NE(entry, result.catalogue.entries.end()) << "no entry with this reference";
       EXPECT_EQ(entry->msgid, text.defaultValue);
       EXPECT_FALSE(entry->fuzzy);
@@ -97,8 +97,8 @@ TEST(ShippedCatalogues, EachCoversTheTwentyTextsFromTheirDefaults) {
       if (voltage != std::string_view::npos) {
         const std::string suffix(text.defaultValue.substr(voltage));
         EXPECT_GT(entry->msgstr.size(), suffix.size());
-        EXPECT_EQ(entry->msgstr.compare(entry->msgstr.size() - suffix.size(), suffix.size(), suffix),
-                  0)
+        EXPECT_EQ(
+            entry->msgstr.compare(entry->msgstr.size() - suffix.size(), suffix.size(), suffix), 0)
             << entry->msgstr;
       }
     }

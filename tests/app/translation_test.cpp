@@ -45,8 +45,10 @@ class EnvironmentGuard {
   }
   // nullptr unsets.
   static void Set(const char* name, const char* value) {
-    if (value) ::setenv(name, value, 1);
-    else ::unsetenv(name);
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
   }
 
  private:
@@ -96,9 +98,13 @@ std::string Entry(const std::string& reference, const std::string& msgid,
          "\"\nmsgstr \"" + msgstr + "\"\n\n";
 }
 
-std::string Catalogue(const std::string& body) { return kHeader + body; }
+std::string Catalogue(const std::string& body) {
+  return kHeader + body;
+}
 
-fs::path Lang(const std::string& code) { return fs::path("Languages") / ("Velmora_qz." + code + ".po"); }
+fs::path Lang(const std::string& code) {
+  return fs::path("Languages") / ("Velmora_qz." + code + ".po");
+}
 
 // Counts the lines written to the debug log, whatever G_MESSAGES_DEBUG says.
 class DebugLines {
@@ -172,9 +178,9 @@ const TCodeCase kCodeCases[] = {
     {"it_IT@euro", "de_DE", "fr_FR", nullptr, "it_IT@euro", "it"},
     {nullptr, nullptr, "C", nullptr, "C", "C"},
     {nullptr, nullptr, "C.UTF-8", nullptr, "C.UTF-8", "C."},
-    {nullptr, nullptr, nullptr, "de_DE", "", ""},              // LANGUAGE is not looked at
+    {nullptr, nullptr, nullptr, "de_DE", "", ""},  // LANGUAGE is not looked at
     {nullptr, nullptr, "en_GB.UTF-8", "de", "en_GB.UTF-8", "en"},
-    {" ", nullptr, "fr", nullptr, " ", " "},                   // a blank is not empty
+    {" ", nullptr, "fr", nullptr, " ", " "},  // a blank is not empty
 };
 
 TEST(GetLanguageIDs, FirstNonEmptyOfLcAllLcMessagesLangTakenWhole) {
@@ -212,61 +218,91 @@ const std::string kQuitEn = Entry("declarations.quitstring", "Quitter", "Quit");
 
 const TApplyCase kApplyCases[] = {
     {"no catalogue", "en_GB.UTF-8", [](auto&) {}, {}, 0},
-    {"no language variable, though catalogues exist", nullptr,
+    {"no language variable, though catalogues exist",
+     nullptr,
      [](auto&) {
        WriteFile(Lang(""), Catalogue(kScaleEn));
        WriteFile(Lang("."), Catalogue(kScaleEn));
      },
-     {}, 0},
-    {"only the short-code catalogue", "en_GB.UTF-8",
+     {},
+     0},
+    {"only the short-code catalogue",
+     "en_GB.UTF-8",
      [](auto&) { WriteFile(Lang("en"), Catalogue(kScaleEn + kQuitEn)); },
-     {{kScaleString, "Scale"}, {kQuitString, "Quit"}}, 0},
-    {"only the full-code catalogue", "en_GB.UTF-8",
-     [](auto&) { WriteFile(Lang("en_GB.UTF-8"), Catalogue(kQuitEn)); }, {{kQuitString, "Quit"}}, 0},
-    {"both: the full-code one decides every text, French where it has none", "en_GB.UTF-8",
+     {{kScaleString, "Scale"}, {kQuitString, "Quit"}},
+     0},
+    {"only the full-code catalogue",
+     "en_GB.UTF-8",
+     [](auto&) { WriteFile(Lang("en_GB.UTF-8"), Catalogue(kQuitEn)); },
+     {{kQuitString, "Quit"}},
+     0},
+    {"both: the full-code one decides every text, French where it has none",
+     "en_GB.UTF-8",
      [](auto&) {
        WriteFile(Lang("en"), Catalogue(kScaleEn + kQuitEn));
        WriteFile(Lang("en_GB.UTF-8"),
                  Catalogue(Entry("declarations.scalestring", "Échelle", "Scale (GB)")));
      },
-     {{kScaleString, "Scale (GB)"}}, 0},
-    {"the short code is the first two bytes", "de_AT.UTF-8",
-     [](auto&) { WriteFile(Lang("de"), Catalogue(Entry("declarations.scalestring", "x", "Maßstab"))); },
-     {{kScaleString, "Maßstab"}}, 0},
-    {"LANG=C: the same file applied twice", "C",
-     [](auto&) { WriteFile(Lang("C"), Catalogue(kScaleEn)); }, {{kScaleString, "Scale"}}, 0},
-    {"a reference with ':' and upper case", "en",
+     {{kScaleString, "Scale (GB)"}},
+     0},
+    {"the short code is the first two bytes",
+     "de_AT.UTF-8",
+     [](auto&) {
+       WriteFile(Lang("de"), Catalogue(Entry("declarations.scalestring", "x", "Maßstab")));
+     },
+     {{kScaleString, "Maßstab"}},
+     0},
+    {"LANG=C: the same file applied twice",
+     "C",
+     [](auto&) { WriteFile(Lang("C"), Catalogue(kScaleEn)); },
+     {{kScaleString, "Scale"}},
+     0},
+    {"a reference with ':' and upper case",
+     "en",
      [](auto&) {
        WriteFile(Lang("en"), Catalogue(Entry("Declarations:ScaleString", "x", "Scale") +
                                        Entry("DECLARATIONS.QUITSTRING", "y", "Quit")));
      },
-     {{kScaleString, "Scale"}, {kQuitString, "Quit"}}, 0},
-    {"found by msgid when the reference names something else", "en",
+     {{kScaleString, "Scale"}, {kQuitString, "Quit"}},
+     0},
+    {"found by msgid when the reference names something else",
+     "en",
      [](auto&) { WriteFile(Lang("en"), Catalogue(Entry("main.pas:12", "Échelle", "Scale"))); },
-     {{kScaleString, "Scale"}}, 0},
-    {"an entry without a reference is not used", "en",
-     [](auto&) { WriteFile(Lang("en"), Catalogue(Entry("", "Échelle", "Scale"))); }, {}, 0},
-    {"an empty translation is not used, and does not hide a msgid match", "en",
+     {{kScaleString, "Scale"}},
+     0},
+    {"an entry without a reference is not used",
+     "en",
+     [](auto&) { WriteFile(Lang("en"), Catalogue(Entry("", "Échelle", "Scale"))); },
+     {},
+     0},
+    {"an empty translation is not used, and does not hide a msgid match",
+     "en",
      [](auto&) {
        WriteFile(Lang("en"), Catalogue(Entry("declarations.scalestring", "Échelle", "") +
                                        Entry("declarations.quitstring", "x", "") +
                                        Entry("other", "Quitter", "Quit")));
      },
-     {{kQuitString, "Quit"}}, 0},
-    {"fuzzy entries are used", "en",
+     {{kQuitString, "Quit"}},
+     0},
+    {"fuzzy entries are used",
+     "en",
      [](auto&) {
        WriteFile(Lang("en"), Catalogue("#, fuzzy\n" + kScaleEn + "#, fuzzy\n" +
                                        Entry("other", "Quitter", "Quit")));
      },
-     {{kScaleString, "Scale"}, {kQuitString, "Quit"}}, 0},
-    {"escapes and continuation lines", "en",
+     {{kScaleString, "Scale"}, {kQuitString, "Quit"}},
+     0},
+    {"escapes and continuation lines",
+     "en",
      [](auto&) {
        WriteFile(Lang("en"), Catalogue("#: declarations.scalestring\n"
                                        "msgid \"\"\n\"\\303\\211chelle\"\n"
                                        "msgstr \"\"\n\"Sca\"\n  \"le \\\"HO\\\"\\t\\x21\"\n"));
      },
-     {{kScaleString, "Scale \"HO\"\t!"}}, 0},
-    {"a reference match beats a msgid match; the first of duplicates wins", "en",
+     {{kScaleString, "Scale \"HO\"\t!"}},
+     0},
+    {"a reference match beats a msgid match; the first of duplicates wins",
+     "en",
      [](auto&) {
        WriteFile(Lang("en"),
                  Catalogue(Entry("other", "Échelle", "by msgid") +
@@ -275,16 +311,20 @@ const TApplyCase kApplyCases[] = {
                            "#: x\nmsgctxt \"1\"\nmsgid \"Quitter\"\nmsgstr \"first msgid\"\n\n"
                            "#: y\nmsgctxt \"2\"\nmsgid \"Quitter\"\nmsgstr \"second msgid\"\n"));
      },
-     {{kScaleString, "by reference"}, {kQuitString, "first msgid"}}, 0},
-    {"several #: lines all count; several references on one line are one reference", "en",
+     {{kScaleString, "by reference"}, {kQuitString, "first msgid"}},
+     0},
+    {"several #: lines all count; several references on one line are one reference",
+     "en",
      [](auto&) {
-       WriteFile(Lang("en"),
-                 Catalogue("#: declarations.quitstring\n" +
-                           Entry("declarations.aboutstring", "a", "both") +
-                           Entry("declarations.realstring declarations.reducestring", "b", "none")));
+       WriteFile(Lang("en"), Catalogue("#: declarations.quitstring\n" +
+                                       Entry("declarations.aboutstring", "a", "both") +
+                                       Entry("declarations.realstring declarations.reducestring",
+                                             "b", "none")));
      },
-     {{kQuitString, "both"}, {kAboutString, "both"}}, 0},
-    {"plural and context entries count, with msgstr[0]", "en",
+     {{kQuitString, "both"}, {kAboutString, "both"}},
+     0},
+    {"plural and context entries count, with msgstr[0]",
+     "en",
      [](auto&) {
        WriteFile(Lang("en"),
                  Catalogue("#: declarations.scalestring\nmsgid \"s\"\nmsgid_plural \"p\"\n"
@@ -292,15 +332,19 @@ const TApplyCase kApplyCases[] = {
                            "#: declarations.quitstring\nmsgctxt \"declarations.quitstring\"\n"
                            "msgid \"Quitter\"\nmsgstr \"Quit\"\n"));
      },
-     {{kScaleString, "Scale"}, {kQuitString, "Quit"}}, 0},
-    {"obsolete entries and the header are never translations", "en",
+     {{kScaleString, "Scale"}, {kQuitString, "Quit"}},
+     0},
+    {"obsolete entries and the header are never translations",
+     "en",
      [](auto&) {
        WriteFile(Lang("en"), "#: declarations.descriptionstring\n" + kHeader +
                                  "#: declarations.scalestring\n#~ msgid \"Échelle\"\n"
                                  "#~ msgstr \"Scale\"\n");
      },
-     {}, 0},
-    {"CRLF line ends", "en",
+     {},
+     0},
+    {"CRLF line ends",
+     "en",
      [](auto&) {
        std::string text = Catalogue(kScaleEn);
        for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) {
@@ -308,81 +352,114 @@ const TApplyCase kApplyCases[] = {
        }
        WriteFile(Lang("en"), text);
      },
-     {{kScaleString, "Scale"}}, 0},
-    {"a declared ISO-8859-1 catalogue is converted", "de",
+     {{kScaleString, "Scale"}},
+     0},
+    {"a declared ISO-8859-1 catalogue is converted",
+     "de",
      [](auto&) {
-       WriteFile(Lang("de"), "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n"
-                             "#: declarations.scalestring\nmsgid \"x\"\nmsgstr \"Ma\xdfstab\"\n");
+       WriteFile(Lang("de"),
+                 "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n"
+                 "#: declarations.scalestring\nmsgid \"x\"\nmsgstr \"Ma\xdfstab\"\n");
      },
-     {{kScaleString, "Maßstab"}}, 0},
-    {"a catalogue in Latin-1 that says UTF-8 is refused", "de_DE",
+     {{kScaleString, "Maßstab"}},
+     0},
+    {"a catalogue in Latin-1 that says UTF-8 is refused",
+     "de_DE",
      [](auto&) {
-       WriteFile(Lang("de"), Catalogue("#: declarations.scalestring\nmsgid \"x\"\nmsgstr \"Ma\xdfstab\"\n"));
+       WriteFile(Lang("de"),
+                 Catalogue("#: declarations.scalestring\nmsgid \"x\"\nmsgstr \"Ma\xdfstab\"\n"));
      },
-     {}, 1},
-    {"a symbolic link to a catalogue is followed", "en",
+     {},
+     1},
+    {"a symbolic link to a catalogue is followed",
+     "en",
      [](const TempWorkingDirectory& dir) {
        WriteFile(dir.Root() / "shared.po", Catalogue(kScaleEn));
        fs::create_symlink(dir.Root() / "shared.po", Lang("en"));
      },
-     {{kScaleString, "Scale"}}, 0},
-    {"a broken full-code catalogue: nothing taken from it, the short-code one stays", "en_GB",
+     {{kScaleString, "Scale"}},
+     0},
+    {"a broken full-code catalogue: nothing taken from it, the short-code one stays",
+     "en_GB",
      [](auto&) {
        WriteFile(Lang("en"), Catalogue(kScaleEn));
        WriteFile(Lang("en_GB"), Catalogue(kQuitEn + "msgid \"a\"\nmsgstr \"unterminated\n"));
      },
-     {{kScaleString, "Scale"}}, 1},
-    {"a broken short-code catalogue: the full-code one still applies", "en_GB",
+     {{kScaleString, "Scale"}},
+     1},
+    {"a broken short-code catalogue: the full-code one still applies",
+     "en_GB",
      [](auto&) {
        WriteFile(Lang("en"), Catalogue(kQuitEn + "msgid \"a\"\nmsgstr \"bad \\q escape\"\n"));
        WriteFile(Lang("en_GB"), Catalogue(kScaleEn));
      },
-     {{kScaleString, "Scale"}}, 1},
-    {"a truncated catalogue", "en_GB",
+     {{kScaleString, "Scale"}},
+     1},
+    {"a truncated catalogue",
+     "en_GB",
      [](auto&) {
        const std::string text = Catalogue(kScaleEn + kQuitEn);
        WriteFile(Lang("en"), text.substr(0, text.size() - 5));
      },
-     {}, 1},
+     {},
+     1},
     {"an empty file", "en_GB", [](auto&) { WriteFile(Lang("en"), ""); }, {}, 1},
-    {"binary garbage", "en_GB",
+    {"binary garbage",
+     "en_GB",
      [](auto&) {
        std::string bytes;
-       for (unsigned i = 0; i < 4096; ++i) bytes.push_back(static_cast<char>((i * 2654435761u) >> 11));
+       for (unsigned i = 0; i < 4096; ++i)
+         bytes.push_back(static_cast<char>((i * 2654435761u) >> 11));
        WriteFile(Lang("en"), bytes);
      },
-     {}, 1},
-    {"a 20 MB catalogue", "en_GB",
+     {},
+     1},
+    {"a 20 MB catalogue",
+     "en_GB",
      [](auto&) {
        std::string text = Catalogue(kScaleEn);
        text.resize(20'000'000, '\n');
        WriteFile(Lang("en"), text);
      },
-     {}, 1},
-    {"a directory in place of the catalogue", "en_GB",
-     [](auto&) { fs::create_directory(Lang("en")); }, {}, 1},
-    {"a FIFO in place of the catalogue (must not block)", "en_GB",
-     [](auto&) { ASSERT_EQ(::mkfifo(Lang("en").c_str(), 0600), 0); }, {}, 1},
-    {"an unreadable catalogue", "en_GB",
+     {},
+     1},
+    {"a directory in place of the catalogue",
+     "en_GB",
+     [](auto&) { fs::create_directory(Lang("en")); },
+     {},
+     1},
+    {"a FIFO in place of the catalogue (must not block)",
+     "en_GB",
+     [](auto&) { ASSERT_EQ(::mkfifo(Lang("en").c_str(), 0600), 0); },
+     {},
+     1},
+    {"an unreadable catalogue",
+     "en_GB",
      [](auto&) {
        WriteFile(Lang("en"), Catalogue(kScaleEn));
        fs::permissions(Lang("en"), fs::perms::none);
      },
-     {}, 1, true},
-    {"catalogues of another working directory are not found", "en",
+     {},
+     1,
+     true},
+    {"catalogues of another working directory are not found",
+     "en",
      [](const TempWorkingDirectory& dir) {
        fs::create_directories(dir.Root() / "elsewhere" / "Languages");
        WriteFile(dir.Root() / "elsewhere" / Lang("en"), Catalogue(kScaleEn));
      },
-     {}, 0},
-    {"a code with '/' never becomes a path (it could leave ./Languages)", "x/../../evil",
+     {},
+     0},
+    {"a code with '/' never becomes a path (it could leave ./Languages)",
+     "x/../../evil",
      [](auto&) {
        // Both codes ("x/" and the whole) hold '/': each is skipped with a debug line.
        fs::create_directory("Languages/Velmora_qz.x");
        WriteFile("evil.po", Catalogue(kScaleEn));
        WriteFile("Languages/Velmora_qz.x/.po", Catalogue(kQuitEn));
      },
-     {}, 2},
+     {},
+     2},
 };
 
 TEST(TranslateUnitResourceStrings, AppliesTheUsersCataloguesFromTheFrenchDefaults) {

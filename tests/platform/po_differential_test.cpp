@@ -64,17 +64,17 @@ std::optional<std::string> ReadFile(const fs::path& path) {
 
 // Runs msgfmt; true when it accepts the file (the .mo is then at moPath).
 bool MsgfmtAccepts(const std::string& msgfmt, const fs::path& file, const fs::path& moPath) {
-  std::vector<std::string> args = {msgfmt, "-c", "--use-fuzzy", "-o", moPath.string(),
-                                   file.string()};
+  std::vector<std::string> args = {msgfmt,          "-c",         "--use-fuzzy", "-o",
+                                   moPath.string(), file.string()};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   gint status = 0;
   GError* error = nullptr;
-  const gboolean ran = g_spawn_sync(nullptr, argv.data(), nullptr,
-                                    static_cast<GSpawnFlags>(G_SPAWN_STDOUT_TO_DEV_NULL |
-                                                             G_SPAWN_STDERR_TO_DEV_NULL),
-                                    nullptr, nullptr, nullptr, nullptr, &status, &error);
+  const gboolean ran = g_spawn_sync(
+      nullptr, argv.data(), nullptr,
+      static_cast<GSpawnFlags>(G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL), nullptr,
+      nullptr, nullptr, nullptr, &status, &error);
   if (!ran) {
     ADD_FAILURE() << "msgfmt did not run: " << error->message;
     g_error_free(error);
@@ -233,7 +233,8 @@ std::vector<fs::path> CatalogueFiles() {
 
 TEST(PoDifferential, ReaderAgreesWithMsgfmt) {
   gchar* found = g_find_program_in_path("msgfmt");
-  if (!found) GTEST_SKIP() << "msgfmt not found (Debian package gettext): differential test skipped";
+  if (!found)
+    GTEST_SKIP() << "msgfmt not found (Debian package gettext): differential test skipped";
   const std::string msgfmt = found;
   g_free(found);
 
@@ -276,7 +277,9 @@ TEST(PoDifferential, ReaderAgreesWithMsgfmt) {
     const std::optional<TPairs> compiled = ReadMo(*mo);
     ASSERT_TRUE(compiled) << "unreadable .mo";
     const TPairs read = ReaderPairs(result.catalogue);
-    EXPECT_EQ(read, *compiled) << "reader:\n" << Describe(read) << "msgfmt:\n" << Describe(*compiled);
+    EXPECT_EQ(read, *compiled) << "reader:\n"
+                               << Describe(read) << "msgfmt:\n"
+                               << Describe(*compiled);
   }
   EXPECT_EQ(differencesSeen, std::size(kDifferences)) << "a listed difference has no file";
 

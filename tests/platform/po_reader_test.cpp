@@ -55,8 +55,12 @@ const TEntryCase kEntryCases[] = {
      "#:   a.c:1 b.c:2 \t\n"
      "#:\n"
      "msgid \"a\"\nmsgstr \"b\"\n",
-     {{std::nullopt, "a", "b", {"declarations.scalestring", "declarations:QuitString", "a.c:1 b.c:2"},
-       false, {}}}},
+     {{std::nullopt,
+       "a",
+       "b",
+       {"declarations.scalestring", "declarations:QuitString", "a.c:1 b.c:2"},
+       false,
+       {}}}},
     {"comments belong to the entry they precede, and no further",
      "#: first\nmsgid \"a\"\nmsgstr \"b\"\n#: second\n#, fuzzy\nmsgid \"c\"\nmsgstr \"d\"\n"
      "msgid \"e\"\nmsgstr \"f\"\n#: after the last entry\n",
@@ -85,7 +89,8 @@ const TEntryCase kEntryCases[] = {
      "msgctxt \"k\"\nmsgid \"a\"\nmsgstr \"b\"\nmsgctxt \"\"\nmsgid \"a\"\nmsgstr \"c\"\n",
      {{std::string("k"), "a", "b", {}, false, {}}, {std::string(), "a", "c", {}, false, {}}}},
     {"escapes and adjacent strings",
-     "msgid \"tab\\t\" \"quote\\\"\"\nmsgstr \"\"\n\"back\\\\slash\\n\"\n  \"\\303\\251\\xc3\\xa8\"\n",
+     "msgid \"tab\\t\" \"quote\\\"\"\nmsgstr \"\"\n\"back\\\\slash\\n\"\n  "
+     "\"\\303\\251\\xc3\\xa8\"\n",
      {{std::nullopt, "tab\tquote\"", "back\\slash\né\xc3\xa8", {}, false, {}}}},
     {"CRLF line ends: no carriage return in references or texts",
      "#: declarations.scalestring\r\nmsgid \"a\"\r\nmsgstr \"b\"\r\n",
@@ -124,11 +129,14 @@ TEST(PoReader, ConvertsADeclaredCharsetToUtf8) {
   // ISO-8859-1 bytes, raw and escaped, and a reference in a comment.
   const std::string text =
       "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n"
-      "#: r\xe9" "f\xe9rence\n"
-      "msgid \"\xc9" "chelle\"\nmsgstr \"Ma\xdfstab caf\\xe9\"\n";
+      "#: r\xe9"
+      "f\xe9rence\n"
+      "msgid \"\xc9"
+      "chelle\"\nmsgstr \"Ma\xdfstab caf\\xe9\"\n";
   const Platform::TPoResult result = Platform::ParsePo(text);
   ASSERT_TRUE(result.ok) << result.error;
-  ExpectEntries(result.catalogue, {{std::nullopt, "Échelle", "Maßstab café", {"référence"}, false, {}}});
+  ExpectEntries(result.catalogue,
+                {{std::nullopt, "Échelle", "Maßstab café", {"référence"}, false, {}}});
 }
 
 TEST(PoReader, RefusesTheWholeTextAndSaysWhere) {
@@ -241,7 +249,8 @@ const TFileCase kFileCases[] = {
     {"binary garbage",
      [](const fs::path& f) {
        std::string bytes;
-       for (unsigned i = 0; i < 4096; ++i) bytes.push_back(static_cast<char>((i * 2654435761u) >> 13));
+       for (unsigned i = 0; i < 4096; ++i)
+         bytes.push_back(static_cast<char>((i * 2654435761u) >> 13));
        WriteFile(f, bytes);
      },
      false, false},
@@ -285,8 +294,10 @@ std::string ChildOutput(const std::string& path, const char* debug) {
     ::dup2(pipeFds[1], STDOUT_FILENO);
     ::dup2(pipeFds[1], STDERR_FILENO);
     ::close(pipeFds[0]);
-    if (debug) ::setenv("G_MESSAGES_DEBUG", debug, 1);
-    else ::unsetenv("G_MESSAGES_DEBUG");
+    if (debug)
+      ::setenv("G_MESSAGES_DEBUG", debug, 1);
+    else
+      ::unsetenv("G_MESSAGES_DEBUG");
     Platform::ReadPoFile(path);
     std::fflush(nullptr);
     ::_exit(0);
@@ -294,7 +305,8 @@ std::string ChildOutput(const std::string& path, const char* debug) {
   ::close(pipeFds[1]);
   std::string output;
   char buffer[4096];
-  for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, got);
+  for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    output.append(buffer, got);
   ::close(pipeFds[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
