@@ -764,7 +764,8 @@ std::string HeaderCharset(const std::string& header) {
   const std::size_t at = header.find("charset=");
   if (at == std::string::npos) return {};
   const std::size_t begin = at + 8;
-  const std::size_t end = std::min(header.find_first_of(" \t\n", begin), header.size());
+  // gettext ends the name at a blank or newline; a carriage return ends it here too.
+  const std::size_t end = std::min(header.find_first_of(" \t\r\n", begin), header.size());
   std::string charset = AsciiUpper(std::string_view(header).substr(begin, end - begin));
   if (charset == "UTF-8" || charset == "UTF8" || charset == "CHARSET") return {};
   return charset;

@@ -109,7 +109,7 @@ using TPairs = std::map<std::string, std::vector<std::string>>;
 std::string CharsetOf(const std::string& header) {
   const std::size_t at = header.find("charset=");
   if (at == std::string::npos) return "";
-  std::string charset = header.substr(at + 8, header.find_first_of(" \t\n", at + 8) - at - 8);
+  std::string charset = header.substr(at + 8, header.find_first_of(" \t\r\n", at + 8) - at - 8);
   for (char& c : charset) c = g_ascii_toupper(c);
   return charset == "UTF-8" || charset == "UTF8" || charset == "CHARSET" ? "" : charset;
 }
