@@ -26,8 +26,8 @@ constexpr char kVersion[] = "1.1.0.0";
 void RestrictFrame(GtkWidget* window, gpointer) {
   GdkWindow* frame = gtk_widget_get_window(window);
   gdk_window_set_functions(frame, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
-  gdk_window_set_decorations(frame, static_cast<GdkWMDecoration>(
-                                        GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
+  gdk_window_set_decorations(
+      frame, static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
 }
 
 // The link shows a pointing hand, as links do.
@@ -50,7 +50,9 @@ void SetPicture(GtkImage* imageWidget, const Images::TImage& image) {
 }
 
 // The OK button's modal result: it ends the modal showing by hiding the window.
-void OkButtonClicked(GtkButton*, gpointer form) { static_cast<TAboutForm*>(form)->Close(); }
+void OkButtonClicked(GtkButton*, gpointer form) {
+  static_cast<TAboutForm*>(form)->Close();
+}
 
 }  // namespace
 
@@ -91,7 +93,11 @@ void TAboutForm::Translate(GObject*) {
   gtk_label_set_text(DescriptionLabel, Text(kDescriptionString).c_str());
 }
 
-void TAboutForm::FormActivate(GObject*) { Translate(); }
+void TAboutForm::FormActivate(GObject*) {
+  Translate();
+}
 
 // The browser starts on its own; whether one was found is of no interest here.
-void TAboutForm::UrlLabelClick(GObject*) { Platform::OpenURL(AboutUrl); }
+void TAboutForm::UrlLabelClick(GObject*) {
+  Platform::OpenURL(AboutUrl);
+}
