@@ -29,10 +29,14 @@ bool NeedsShift(KeySym sym) {
   return shifted;
 }
 
+// The message's labels: every label outside the buttons.
 void FindLabels(GtkWidget* widget, std::string& text) {
+  if (GTK_IS_BUTTON(widget)) return;
   if (GTK_IS_LABEL(widget)) {
+    const std::string label = gtk_label_get_text(GTK_LABEL(widget));
+    if (label.empty()) return;  // the box's unused secondary text
     if (!text.empty()) text += "\n";
-    text += gtk_label_get_text(GTK_LABEL(widget));
+    text += label;
   } else if (GTK_IS_CONTAINER(widget)) {
     GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
     for (GList* c = children; c; c = c->next) FindLabels(GTK_WIDGET(c->data), text);
@@ -188,13 +192,45 @@ std::string ErrorReportMessage() {
   return text;
 }
 
-void AnswerErrorReport(bool ok) {
+namespace {
+
+std::vector<std::string> seenReports;
+GtkWidget* answeredReport = nullptr;
+
+gboolean AnswerReport(gpointer) {
   GtkWidget* report = VisibleWindowNamed("ErrorReport");
-  if (!report) return;
-  GtkWidget* button = FindButtonWithStock(report, ok ? GTK_STOCK_OK : GTK_STOCK_CANCEL);
-  if (!button) return;
-  WaitUntil([&] { return gtk_widget_get_mapped(button); });
-  Click(button);
+  if (!report) {
+    answeredReport = nullptr;
+    return TRUE;
+  }
+  GtkWidget* button = FindButtonWithStock(report, GTK_STOCK_OK);
+  if (report == answeredReport || !button || !gtk_widget_get_mapped(button)) return TRUE;
+  answeredReport = report;
+  seenReports.push_back(ErrorReportMessage());
+  // Only events are sent here: the report's own loop delivers them.
+  int x = 0;
+  int y = 0;
+  WidgetCentre(button, x, y);
+  XTestFakeMotionEvent(XDisplay(), -1, x + 1, y, CurrentTime);
+  XTestFakeMotionEvent(XDisplay(), -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(XDisplay(), 1, True, CurrentTime);
+  XTestFakeButtonEvent(XDisplay(), 1, False, CurrentTime);
+  XFlush(XDisplay());
+  return TRUE;
+}
+
+}  // namespace
+
+void StartAnsweringErrorReports() {
+  static bool started = false;
+  if (!started) g_timeout_add(30, AnswerReport, nullptr);
+  started = true;
+}
+
+std::vector<std::string> TakeErrorReports() {
+  std::vector<std::string> reports;
+  reports.swap(seenReports);
+  return reports;
 }
 
 }  // namespace GuiDriver

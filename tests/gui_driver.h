@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtk/gtk.h>
 
@@ -47,7 +48,10 @@ GtkWidget* VisibleWindowNamed(const char* name);
 // The text of the message in a visible error report; empty when none is open.
 std::string ErrorReportMessage();
 
-// Answers the visible error report by clicking its OK (true) or Cancel (false) button.
-void AnswerErrorReport(bool ok);
+// The error report runs its own modal loop, inside which the test's code cannot go on. So a
+// watcher on the main loop answers every report that appears with a real click on its OK
+// button, and keeps the texts it saw. TakeErrorReports returns them and forgets them.
+void StartAnsweringErrorReports();
+std::vector<std::string> TakeErrorReports();
 
 }  // namespace GuiDriver

@@ -1,0 +1,249 @@
+// The main window: reads its controls, runs the calculators, writes their results.
+#include "app/main_form.h"
+
+#include <array>
+
+#include "about/about_form.h"
+#include "about/images.h"
+#include "app/declarations.h"
+#include "app/entry_rules.h"
+#include "app/translation.h"
+#include "calculators/led.h"
+#include "calculators/rail_code.h"
+#include "calculators/regulator.h"
+#include "calculators/scale.h"
+#include "platform/application.h"
+
+TMainForm* MainForm = nullptr;
+
+extern "C" GResource* main_form_get_resource();
+
+namespace {
+
+const Platform::TFormRegistration kRegistration("TMainForm", main_form_get_resource,
+                                                "/velmora/app/main_form.ui");
+
+// The image buttons keep their picture 8 px from the caption.
+constexpr char kButtonStyle[] =
+    "style \"VelmoraImageButton\" { GtkButton::image-spacing = 8 }\n"
+    "widget \"*.QuitButton\" style \"VelmoraImageButton\"\n"
+    "widget \"*.AboutButton\" style \"VelmoraImageButton\"\n"
+    "widget \"*.OkButton\" style \"VelmoraImageButton\"\n";
+
+// Keyboard focus order inside each container, as the tab orders say.
+struct TFocusChain {
+  const char* container;
+  std::array<const char*, 4> children;
+};
+constexpr TFocusChain kFocusChains[] = {
+    {"MainFormClient", {"QuitButton", "AboutButton", "PageControl", nullptr}},
+    {"EchelleTabSheet", {"GroupBox", "ScaleComboBox", nullptr, nullptr}},
+    {"GroupBoxClient", {"RealEdit", "ReduceEdit", "RealRadioButton", "ReduceRadioButton"}},
+    {"CodeTabSheet", {"CodeComboBox", nullptr, nullptr, nullptr}},
+    {"LedTabSheet", {"LedColorComboBox", "LedVoltageComboBox", "LedLPCheckBox", "LedNormCheckBox"}},
+    {"RegulatorTabSheet", {"RegulComboBox", "CurrentRegulGroupBox", "VoltageRegulGroupBox", nullptr}},
+    {"VoltageRegulGroupBoxClient", {"VoltageRegulNormCheckBox", "VoltageRegulEdit", nullptr, nullptr}},
+    {"CurrentRegulGroupBoxClient", {"CurrentRegulNormCheckBox", "CurrentRegulEdit", nullptr, nullptr}},
+};
+
+// Panels used as rules take the theme's window-text colour.
+void PaintRule(GtkWidget* rule, GtkWidget* window) {
+  gtk_widget_ensure_style(window);
+  gtk_widget_modify_bg(rule, GTK_STATE_NORMAL, &gtk_widget_get_style(window)->fg[GTK_STATE_NORMAL]);
+}
+
+// No maximise button and no resizing: move, minimise and close only.
+void RestrictFrame(GtkWidget* window, gpointer) {
+  GdkWindow* frame = gtk_widget_get_window(window);
+  gdk_window_set_functions(frame, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_MINIMIZE |
+                                                             GDK_FUNC_CLOSE));
+  gdk_window_set_decorations(frame, static_cast<GdkWMDecoration>(
+                                        GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU |
+                                        GDK_DECOR_MINIMIZE));
+}
+
+void SetButtonImage(GtkWidget* imageWidget, const Images::TImage& image) {
+  GdkPixbuf* pixbuf = Images::NewPixbuf(image);
+  gtk_image_set_from_pixbuf(GTK_IMAGE(imageWidget), pixbuf);
+  g_object_unref(pixbuf);
+}
+
+GtkEntry* ComboEntry(GtkComboBox* combo) { return GTK_ENTRY(gtk_bin_get_child(GTK_BIN(combo))); }
+
+bool IsTicked(GtkToggleButton* box) { return gtk_toggle_button_get_active(box) != FALSE; }
+
+// Writing the same text again fires no change event: the nested runs of a handler end there.
+void SetEntryText(GtkEntry* entry, const std::string& text) {
+  if (text != gtk_entry_get_text(entry)) gtk_entry_set_text(entry, text.c_str());
+}
+
+void SetLabelText(GtkLabel* label, const std::string& text) {
+  if (text != gtk_label_get_text(label)) gtk_label_set_text(label, text.c_str());
+}
+
+}  // namespace
+
+const Platform::THandlerBinding TMainForm::kHandlers[] = {
+    VELMORA_KEY_HANDLER(TMainForm, EditKeyPress),
+    VELMORA_NOTIFY_HANDLER(TMainForm, ScaleChange),
+    VELMORA_NOTIFY_HANDLER(TMainForm, RealRadioButtonChange),
+    VELMORA_NOTIFY_HANDLER(TMainForm, ReduceRadioButtonChange),
+    VELMORA_NOTIFY_HANDLER(TMainForm, CodeChange),
+    VELMORA_NOTIFY_HANDLER(TMainForm, LedChange),
+    VELMORA_NOTIFY_HANDLER(TMainForm, RegulChange),
+    VELMORA_NOTIFY_HANDLER(TMainForm, AboutClick),
+    VELMORA_NOTIFY_HANDLER(TMainForm, QuitButtonClick),
+};
+const std::size_t TMainForm::kHandlerCount = std::size(TMainForm::kHandlers);
+
+TMainForm::TMainForm() : TForm("TMainForm", "MainForm", kHandlers, kHandlerCount) {
+  gtk_rc_parse_string(kButtonStyle);
+}
+
+void TMainForm::Loaded() {
+  QuitButton = Get<GtkButton>("QuitButton");
+  AboutButton = Get<GtkButton>("AboutButton");
+  PageControl = Get<GtkNotebook>("PageControl");
+  ScaleLabel = Get<GtkLabel>("ScaleLabel");
+  ScaleComboBox = Get<GtkComboBox>("ScaleComboBox");
+  GroupBox = Get<GtkFrame>("GroupBox");
+  RealRadioButton = Get<GtkRadioButton>("RealRadioButton");
+  RealEdit = Get<GtkEntry>("RealEdit");
+  RealUnitLabel = Get<GtkLabel>("RealUnitLabel");
+  ReduceRadioButton = Get<GtkRadioButton>("ReduceRadioButton");
+  ReduceEdit = Get<GtkEntry>("ReduceEdit");
+  ReduceUnitLabel = Get<GtkLabel>("ReduceUnitLabel");
+  CodeComboBox = Get<GtkComboBox>("CodeComboBox");
+  HighUnitLabel = Get<GtkLabel>("HighUnitLabel");
+  LedColorComboBox = Get<GtkComboBox>("LedColorComboBox");
+  LedVoltageComboBox = Get<GtkComboBox>("LedVoltageComboBox");
+  LedLPCheckBox = Get<GtkToggleButton>("LedLPCheckBox");
+  LedNormCheckBox = Get<GtkToggleButton>("LedNormCheckBox");
+  LedResistorUnitLabel = Get<GtkLabel>("LedResistorUnitLabel");
+  LedCurrentUnitLabel = Get<GtkLabel>("LedCurrentUnitLabel");
+  RegulComboBox = Get<GtkComboBox>("RegulComboBox");
+  VoltageRegulEdit = Get<GtkEntry>("VoltageRegulEdit");
+  VoltageRegulNormCheckBox = Get<GtkToggleButton>("VoltageRegulNormCheckBox");
+  VoltageRegulResistorUnitLabel = Get<GtkLabel>("VoltageRegulResistorUnitLabel");
+  VoltageRegulUnitLabel2 = Get<GtkLabel>("VoltageRegulUnitLabel2");
+  CurrentRegulEdit = Get<GtkEntry>("CurrentRegulEdit");
+  CurrentRegulNormCheckBox = Get<GtkToggleButton>("CurrentRegulNormCheckBox");
+  CurrentRegulResistorUnitLabel = Get<GtkLabel>("CurrentRegulResistorUnitLabel");
+  CurrentRegulUnitLabel2 = Get<GtkLabel>("CurrentRegulUnitLabel2");
+
+  GtkWidget* window = GTK_WIDGET(Window());
+  g_signal_connect(window, "realize", G_CALLBACK(RestrictFrame), nullptr);
+  PaintRule(GTK_WIDGET(Find("LedPanel")), window);
+  PaintRule(GTK_WIDGET(Find("RegulatorPanel")), window);
+  SetButtonImage(GTK_WIDGET(Find("QuitButtonImage")), Images::kQuitButtonImage);
+  SetButtonImage(GTK_WIDGET(Find("AboutButtonImage")), Images::kAboutButtonImage);
+  for (const TFocusChain& chain : kFocusChains) {
+    GList* children = nullptr;
+    for (const char* child : chain.children) {
+      if (child) children = g_list_append(children, Find(child));
+    }
+    gtk_container_set_focus_chain(GTK_CONTAINER(Find(chain.container)), children);
+    g_list_free(children);
+  }
+
+  // A second copy still builds both windows, but shows nothing and ends when first idle.
+  if (!UniqueInstance.Register()) Platform::Application.TerminateWhenIdle();
+}
+
+void TMainForm::FormCreate() {
+  ApplyLanguageCatalogues();
+  Translate();
+  gtk_widget_set_sensitive(GTK_WIDGET(RealEdit), TRUE);
+  gtk_widget_set_sensitive(GTK_WIDGET(ReduceEdit), FALSE);
+  ReduceMode = false;
+  ScaleChange(nullptr);
+  CodeChange(nullptr);
+  LedChange(nullptr);
+  RegulChange(nullptr);
+  // Only the entries' texts change; the selection stays where it is.
+  GtkListStore* colors = GTK_LIST_STORE(gtk_combo_box_get_model(LedColorComboBox));
+  GtkTreeIter row;
+  gboolean more = gtk_tree_model_get_iter_first(GTK_TREE_MODEL(colors), &row);
+  for (std::size_t i = Declarations::kIrLedString; i <= Declarations::kWhiteLedString && more; ++i) {
+    gtk_list_store_set(colors, &row, 0,
+                       Declarations::Text(static_cast<Declarations::TextIndex>(i)).c_str(), -1);
+    more = gtk_tree_model_iter_next(GTK_TREE_MODEL(colors), &row);
+  }
+  FillRegulatorTable();
+}
+
+void TMainForm::Translate() {
+  using namespace Declarations;
+  gtk_window_set_title(Window(), Text(kMainFormTitle).c_str());
+  gtk_label_set_text(ScaleLabel, Text(kScaleString).c_str());
+  gtk_frame_set_label(GroupBox, Text(kResultString).c_str());
+  gtk_button_set_label(GTK_BUTTON(RealRadioButton), Text(kRealString).c_str());
+  gtk_label_set_text(RealUnitLabel, Text(kRealUnitString).c_str());
+  gtk_button_set_label(GTK_BUTTON(ReduceRadioButton), Text(kReduceString).c_str());
+  gtk_label_set_text(ReduceUnitLabel, Text(kReduceUnitString).c_str());
+  gtk_button_set_label(AboutButton, Text(kAboutString).c_str());
+  gtk_button_set_label(QuitButton, Text(kQuitString).c_str());
+}
+
+void TMainForm::EditKeyPress(GObject*, char32_t& key) { key = EntryRules::FilterKey(key); }
+
+void TMainForm::ScaleChange(GObject*) {
+  const int index = gtk_combo_box_get_active(ScaleComboBox);
+  GtkEntry* typed = ReduceMode ? ReduceEdit : RealEdit;
+  const EntryRules::TReading reading = EntryRules::ReadNumber(gtk_entry_get_text(typed));
+  const long double value = reading.special ? 0.0L : reading.value;
+  SetEntryText(ReduceMode ? RealEdit : ReduceEdit, ScaleConvert(index, ReduceMode, value));
+}
+
+// Each radio handler applies its own direction: the button gaining the check reports last.
+void TMainForm::RealRadioButtonChange(GObject*) {
+  gtk_widget_set_sensitive(GTK_WIDGET(RealEdit), TRUE);
+  gtk_widget_set_sensitive(GTK_WIDGET(ReduceEdit), FALSE);
+  ReduceMode = false;
+}
+
+void TMainForm::ReduceRadioButtonChange(GObject*) {
+  gtk_widget_set_sensitive(GTK_WIDGET(RealEdit), FALSE);
+  gtk_widget_set_sensitive(GTK_WIDGET(ReduceEdit), TRUE);
+  ReduceMode = true;
+}
+
+void TMainForm::CodeChange(GObject*) {
+  SetLabelText(HighUnitLabel, RailHeightText(gtk_combo_box_get_active(CodeComboBox)));
+}
+
+void TMainForm::LedChange(GObject*) {
+  const EntryRules::TReading supply =
+      EntryRules::ReadNumber(gtk_entry_get_text(ComboEntry(LedVoltageComboBox)));
+  const LedResult result =
+      ComputeLed(gtk_combo_box_get_active(LedColorComboBox), supply.special ? 0.0L : supply.value,
+                 IsTicked(LedLPCheckBox), IsTicked(LedNormCheckBox));
+  SetLabelText(LedResistorUnitLabel, result.resistor);
+  SetLabelText(LedCurrentUnitLabel, result.current);
+}
+
+void TMainForm::RegulChange(GObject*) {
+  const int index = gtk_combo_box_get_active(RegulComboBox);
+  const TRegulatorData data = SelectRegulator(index);
+  // The voltage group is written before the current entry is read: a bad current text leaves
+  // fresh voltage results beside the old current results.
+  const EntryRules::TReading volts = EntryRules::ReadNumber(gtk_entry_get_text(VoltageRegulEdit));
+  const GroupResult voltage =
+      ComputeVoltageGroup(index, data, volts.special ? std::nullopt : std::optional(volts.value),
+                          IsTicked(VoltageRegulNormCheckBox));
+  SetLabelText(VoltageRegulResistorUnitLabel, voltage.resistor);
+  SetLabelText(VoltageRegulUnitLabel2, voltage.result);
+  const EntryRules::TReading milliamps =
+      EntryRules::ReadNumber(gtk_entry_get_text(CurrentRegulEdit));
+  const GroupResult current = ComputeCurrentGroup(
+      data, milliamps.special ? std::nullopt : std::optional(milliamps.value),
+      IsTicked(CurrentRegulNormCheckBox));
+  SetLabelText(CurrentRegulResistorUnitLabel, current.resistor);
+  SetLabelText(CurrentRegulUnitLabel2, current.result);
+}
+
+void TMainForm::AboutClick(GObject*) {
+  if (AboutForm) AboutForm->ShowModal();
+}
+
+void TMainForm::QuitButtonClick(GObject*) { Platform::Application.Terminate(); }

@@ -1,0 +1,78 @@
+// The main window: four calculator tabs, the About and Quit buttons.
+#pragma once
+
+#include <string>
+
+#include <gtk/gtk.h>
+
+#include "platform/form.h"
+#include "platform/unique_instance.h"
+
+class TMainForm : public Platform::TForm {
+ public:
+  TMainForm();
+
+  // The controls, under their design names.
+  GtkButton* QuitButton = nullptr;
+  GtkButton* AboutButton = nullptr;
+  GtkNotebook* PageControl = nullptr;
+  GtkLabel* ScaleLabel = nullptr;
+  GtkComboBox* ScaleComboBox = nullptr;
+  GtkFrame* GroupBox = nullptr;
+  GtkRadioButton* RealRadioButton = nullptr;
+  GtkEntry* RealEdit = nullptr;
+  GtkLabel* RealUnitLabel = nullptr;
+  GtkRadioButton* ReduceRadioButton = nullptr;
+  GtkEntry* ReduceEdit = nullptr;
+  GtkLabel* ReduceUnitLabel = nullptr;
+  GtkComboBox* CodeComboBox = nullptr;
+  GtkLabel* HighUnitLabel = nullptr;
+  GtkComboBox* LedColorComboBox = nullptr;
+  GtkComboBox* LedVoltageComboBox = nullptr;
+  GtkToggleButton* LedLPCheckBox = nullptr;
+  GtkToggleButton* LedNormCheckBox = nullptr;
+  GtkLabel* LedResistorUnitLabel = nullptr;
+  GtkLabel* LedCurrentUnitLabel = nullptr;
+  GtkComboBox* RegulComboBox = nullptr;
+  GtkEntry* VoltageRegulEdit = nullptr;
+  GtkToggleButton* VoltageRegulNormCheckBox = nullptr;
+  GtkLabel* VoltageRegulResistorUnitLabel = nullptr;
+  GtkLabel* VoltageRegulUnitLabel2 = nullptr;
+  GtkEntry* CurrentRegulEdit = nullptr;
+  GtkToggleButton* CurrentRegulNormCheckBox = nullptr;
+  GtkLabel* CurrentRegulResistorUnitLabel = nullptr;
+  GtkLabel* CurrentRegulUnitLabel2 = nullptr;
+
+  // The single-instance guard; it acts while the window is read from its description.
+  Platform::TUniqueInstance UniqueInstance{"Sorvane"};
+
+  void Translate();
+
+  // Handlers, bound by name from the description.
+  void FormCreate();
+  void EditKeyPress(GObject* sender, char32_t& key);
+  void ScaleChange(GObject* sender);
+  void RealRadioButtonChange(GObject* sender);
+  void ReduceRadioButtonChange(GObject* sender);
+  void CodeChange(GObject* sender);
+  void LedChange(GObject* sender);
+  void RegulChange(GObject* sender);
+  void AboutClick(GObject* sender);
+  void QuitButtonClick(GObject* sender);
+
+  // The scale converter's direction: false while the real size is typed.
+  bool IsReduceMode() const { return ReduceMode; }
+
+  // The handler table, for the test that checks it against the description.
+  static const Platform::THandlerBinding kHandlers[];
+  static const std::size_t kHandlerCount;
+
+ protected:
+  void Loaded() override;
+  void DoCreate() override { FormCreate(); }
+
+ private:
+  bool ReduceMode = false;
+};
+
+extern TMainForm* MainForm;

@@ -1,0 +1,3 @@
+velmora_test(main_window_test GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_window_test.cpp
+  LIBS velmora_main_form)

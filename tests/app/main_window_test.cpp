@@ -1,0 +1,431 @@
+// The real main window under a private X server, driven by real key and mouse events.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "about/about_form.h"
+#include "app/main_form.h"
+#include "platform/application.h"
+#include "platform/error_report.h"
+#include "tests/gui_driver.h"
+
+namespace {
+
+using namespace GuiDriver;
+
+// One main window for the whole binary, as in the program.
+class MainWindowEnvironment : public testing::Environment {
+ public:
+  void SetUp() override {
+    Platform::Application.CreateForm(MainForm);
+    Platform::Application.CreateForm(AboutForm);
+    MainForm->Show();
+    ASSERT_TRUE(ShowAndFocus(MainForm->Window()));
+    StartAnsweringErrorReports();
+  }
+};
+const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
+
+GtkWidget* W(const char* id) { return GTK_WIDGET(MainForm->Find(id)); }
+std::string EntryText(const char* id) { return gtk_entry_get_text(GTK_ENTRY(W(id))); }
+std::string LabelText(const char* id) { return gtk_label_get_text(GTK_LABEL(W(id))); }
+bool Sensitive(const char* id) { return gtk_widget_get_sensitive(W(id)); }
+bool Active(const char* id) { return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(W(id))); }
+
+class MainWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(ShowAndFocus(MainForm->Window()));
+    TakeErrorReports();
+  }
+  void TearDown() override {
+    Pump(100);
+    EXPECT_EQ(TakeErrorReports(), std::vector<std::string>{}) << "unexpected error reports";
+  }
+
+  void ShowPage(const char* page) {
+    GtkNotebook* notebook = GTK_NOTEBOOK(W("PageControl"));
+    const int number = gtk_notebook_page_num(notebook, W(page));
+    gtk_notebook_set_current_page(notebook, number);
+    ASSERT_TRUE(WaitUntil([&] {
+      return gtk_notebook_get_current_page(notebook) == number && gtk_widget_get_mapped(W(page));
+    }, 2000)) << page << " is page " << number << ", shown " << gtk_notebook_get_current_page(notebook);
+  }
+
+  // Brings the entry's page to the front, clears the entry and types text into it with real
+  // key presses.
+  void TypeInto(const char* id, const std::string& text) {
+    GtkWidget* entry = W(id);
+    GtkWidget* page = entry;
+    while (gtk_widget_get_parent(page) != W("PageControl")) page = gtk_widget_get_parent(page);
+    ShowPage(gtk_widget_get_name(page));
+    ASSERT_TRUE(WaitUntil([&] { return gtk_widget_get_mapped(entry); }, 2000))
+        << id << " visible " << gtk_widget_get_visible(entry) << " parent mapped "
+        << gtk_widget_get_mapped(gtk_widget_get_parent(entry)) << " page "
+        << gtk_notebook_get_current_page(GTK_NOTEBOOK(W("PageControl")));
+    Pump(20);
+    Click(entry);
+    ASSERT_TRUE(WaitUntil([&] { return gtk_widget_has_focus(entry); }, 2000)) << id;
+    PressKey("a", "Control_L");
+    PressKey("BackSpace");
+    Type(text);
+  }
+
+  void SelectScale(int index) {
+    ShowPage("EchelleTabSheet");
+    gtk_combo_box_set_active(GTK_COMBO_BOX(W("ScaleComboBox")), index);
+    Pump(20);
+  }
+
+  void ChooseDirection(const char* radio) {
+    ShowPage("EchelleTabSheet");
+    Click(W(radio));
+    ASSERT_TRUE(WaitUntil([&] { return Active(radio); }, 2000)) << radio;
+  }
+
+  // Waits until exactly one error report with this message has been shown and answered OK.
+  void ExpectErrorReport(const std::string& message) {
+    std::vector<std::string> reports;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          for (std::string& r : TakeErrorReports()) reports.push_back(std::move(r));
+          return !reports.empty() && ErrorReportMessage().empty();
+        },
+        5000))
+        << "no error report for " << message;
+    Pump(100);
+    for (std::string& r : TakeErrorReports()) reports.push_back(std::move(r));
+    EXPECT_EQ(reports, std::vector<std::string>{message +
+                                                ".\n\nPress OK to ignore and risk data "
+                                                "corruption.\nPress Cancel to kill the program."});
+    EXPECT_EQ(Platform::PendingErrorReports(), 0u);
+  }
+};
+
+TEST_F(MainWindow, HandlerTableMatchesTheDescription) {
+  const struct {
+    const char* className;
+    const Platform::THandlerBinding* table;
+    std::size_t count;
+  } kForms[] = {{"TMainForm", TMainForm::kHandlers, TMainForm::kHandlerCount},
+                {"TAboutForm", TAboutForm::kHandlers, TAboutForm::kHandlerCount}};
+  for (const auto& [className, table, count] : kForms) {
+    SCOPED_TRACE(className);
+    const std::vector<std::string> used =
+        Platform::HandlerNamesInDescription(Platform::FormDescription(className));
+    std::vector<std::string> listed;
+    for (std::size_t i = 0; i < count; ++i) listed.emplace_back(table[i].name);
+    for (const std::string& name : used) {
+      EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end())
+          << name << " is used in the description but has no table entry";
+    }
+    for (const std::string& name : listed) {
+      EXPECT_NE(std::find(used.begin(), used.end(), name), used.end())
+          << name << " is in the table but no signal uses it";
+    }
+  }
+}
+
+TEST_F(MainWindow, EveryControlCarriesItsDesignName) {
+  for (const char* id :
+       {"MainForm", "QuitButton", "AboutButton", "PageControl", "EchelleTabSheet", "ScaleLabel",
+        "ScaleComboBox", "GroupBox", "RealRadioButton", "RealEdit", "ReduceEdit",
+        "ReduceRadioButton", "CodeComboBox", "HighUnitLabel", "LedColorComboBox",
+        "LedVoltageComboBox", "LedLPCheckBox", "LedNormCheckBox", "LedPanel",
+        "LedResistorUnitLabel", "LedCurrentUnitLabel", "RegulComboBox", "RegulatorPanel",
+        "VoltageRegulGroupBox", "VoltageRegulEdit", "VoltageRegulUnitLabel2",
+        "CurrentRegulGroupBox", "CurrentRegulEdit", "CurrentRegulResistorUnitLabel"}) {
+    SCOPED_TRACE(id);
+    GtkWidget* widget = W(id);
+    EXPECT_STREQ(gtk_widget_get_name(widget), id);
+    EXPECT_STREQ(atk_object_get_accessible_id(gtk_widget_get_accessible(widget)), id);
+  }
+}
+
+TEST_F(MainWindow, WindowIsFixedSizeCentredAndTitled) {
+  GtkWindow* window = MainForm->Window();
+  EXPECT_STREQ(gtk_window_get_title(window), "Velmora.qz");
+  EXPECT_FALSE(gtk_window_get_resizable(window));
+  GtkAllocation client;
+  gtk_widget_get_allocation(W("MainFormClient"), &client);
+  EXPECT_EQ(client.width, 393);
+  EXPECT_EQ(client.height, 473);
+  // Centred on the 1280 x 1024 screen: the client area's centre within a few pixels of it.
+  int x = 0;
+  int y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(window)), &x, &y);
+  EXPECT_NEAR(x + 393 / 2, 1280 / 2, 8);
+  EXPECT_NEAR(y + 473 / 2, 1024 / 2, 40);
+}
+
+TEST_F(MainWindow, ControlsSitAtTheirPositions) {
+  const struct {
+    const char* id;
+    int x, y, width, height;
+  } kGeometry[] = {
+      {"QuitButton", 256, 416, 120, 40},       {"AboutButton", 16, 416, 136, 40},
+      {"PageControl", 16, 24, 360, 376},       {"ScaleLabel", 20, 11, 186, 23},
+      {"ScaleComboBox", 214, 11, 128, 26},     {"GroupBox", 12, 43, 332, 97},
+      {"RealEdit", 200, 11, 80, 26},           {"ReduceEdit", 200, 42, 80, 26},
+      {"CodeComboBox", 230, 11, 114, 21},      {"HighUnitLabel", 230, 42, 112, 23},
+      {"LedVoltageComboBox", 198, 42, 120, 21}, {"LedPanel", 14, 98, 330, 2},
+      {"LedCurrentUnitLabel", 262, 147, 82, 23}, {"VoltageRegulGroupBox", 12, 51, 333, 138},
+      {"CurrentRegulGroupBox", 12, 195, 333, 138}, {"CurrentRegulEdit", 200, 7, 88, 21},
+  };
+  for (const auto& g : kGeometry) {
+    SCOPED_TRACE(g.id);
+    GtkWidget* widget = W(g.id);
+    int x = 0;
+    int y = 0;
+    gtk_container_child_get(GTK_CONTAINER(gtk_widget_get_parent(widget)), widget, "x", &x, "y",
+                            &y, nullptr);
+    int width = 0;
+    int height = 0;
+    gtk_widget_get_size_request(widget, &width, &height);
+    EXPECT_EQ(x, g.x);
+    EXPECT_EQ(y, g.y);
+    EXPECT_EQ(width, g.width);
+    EXPECT_EQ(height, g.height);
+  }
+}
+
+TEST_F(MainWindow, StartsWithEveryResultWritten) {
+  // First test to look at the state: nothing has been typed yet.
+  EXPECT_EQ(gtk_notebook_get_current_page(GTK_NOTEBOOK(W("PageControl"))), 0);
+  EXPECT_TRUE(Active("RealRadioButton"));
+  EXPECT_TRUE(Sensitive("RealEdit"));
+  EXPECT_FALSE(Sensitive("ReduceEdit"));
+  EXPECT_FALSE(MainForm->IsReduceMode());
+  EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(W("ScaleComboBox"))), 10);
+  EXPECT_EQ(EntryText("RealEdit"), "");
+  EXPECT_EQ(EntryText("ReduceEdit"), "0.0");
+  EXPECT_EQ(LabelText("HighUnitLabel"), "2.54 mm");
+  EXPECT_EQ(LabelText("LedResistorUnitLabel"), "560.0 Ω");
+  EXPECT_EQ(LabelText("LedCurrentUnitLabel"), "18.4 mA");
+  EXPECT_EQ(LabelText("VoltageRegulResistorUnitLabel"), "---");
+  EXPECT_EQ(LabelText("VoltageRegulUnitLabel2"), "");
+  EXPECT_EQ(LabelText("CurrentRegulResistorUnitLabel"), "---");
+  EXPECT_EQ(LabelText("CurrentRegulUnitLabel2"), "");
+  EXPECT_STREQ(gtk_frame_get_label(GTK_FRAME(W("GroupBox"))), "Résultats");
+  EXPECT_STREQ(gtk_frame_get_label(GTK_FRAME(W("VoltageRegulGroupBox"))),
+               " Régulation de tension  ");
+  EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(W("QuitButton"))), "Quitter");
+  EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(W("AboutButton"))), "À propos...");
+  EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(W("LedColorComboBox"))), 1);
+  EXPECT_EQ(EntryText("LedVoltageComboBoxEntry"), "12");
+}
+
+TEST_F(MainWindow, ScaleItemsKeepTheirLeadingBlanks) {
+  GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(W("ScaleComboBox")));
+  const char* kItems[] = {"Aucune - (1/1)",   " F - (1/20.32)",        "II - (1/22.5)",
+                          " G - (1/24)",      " I - (1/32)",           " O - (FR, UK)(1/43.5)",
+                          " O - (G)(1/45)",   " O - (US)(1/48)",       " S - (1/64)",
+                          "OO - (1/76.2)",    "HO - (1/87)",           "TT - (1/120)",
+                          " N - (1/160)",     " Z - (1/220)",          " T - (1/440)"};
+  GtkTreeIter row;
+  gboolean more = gtk_tree_model_get_iter_first(model, &row);
+  for (const char* item : kItems) {
+    ASSERT_TRUE(more);
+    gchar* text = nullptr;
+    gtk_tree_model_get(model, &row, 0, &text, -1);
+    EXPECT_STREQ(text, item);
+    g_free(text);
+    more = gtk_tree_model_iter_next(model, &row);
+  }
+  EXPECT_FALSE(more);
+}
+
+TEST_F(MainWindow, KeyFilterLetsOnlyDigitsAndTheSeparatorIn) {
+  SelectScale(10);
+  ChooseDirection("RealRadioButton");
+  TypeInto("RealEdit", "1a ,-+5x");
+  EXPECT_EQ(EntryText("RealEdit"), "1.5");
+  EXPECT_EQ(EntryText("ReduceEdit"), "17.2");
+  PressKey("BackSpace");
+  EXPECT_EQ(EntryText("RealEdit"), "1.");
+  PressKey("Left");
+  PressKey("Left");
+  PressKey("Delete");
+  EXPECT_EQ(EntryText("RealEdit"), ".");
+  ExpectErrorReport("\".\" is an invalid float");
+  PressKey("End");
+  Type("5");
+  EXPECT_EQ(EntryText("RealEdit"), ".5");
+  EXPECT_EQ(EntryText("ReduceEdit"), "5.7");
+}
+
+TEST_F(MainWindow, EveryNumericFieldFiltersKeys) {
+  const struct {
+    const char* page;
+    const char* entry;
+  } kFields[] = {{"EchelleTabSheet", "RealEdit"},
+                 {"LedTabSheet", "LedVoltageComboBoxEntry"},
+                 {"RegulatorTabSheet", "VoltageRegulEdit"},
+                 {"RegulatorTabSheet", "CurrentRegulEdit"}};
+  for (const auto& f : kFields) {
+    SCOPED_TRACE(f.entry);
+    ShowPage(f.page);
+    TypeInto(f.entry, "1q,-5 ");
+    EXPECT_EQ(EntryText(f.entry), "1.5");
+  }
+  // Leave the tabs as they started.
+  TypeInto("VoltageRegulEdit", "");
+  TypeInto("CurrentRegulEdit", "");
+  ShowPage("LedTabSheet");
+  TypeInto("LedVoltageComboBoxEntry", "12");
+  ShowPage("EchelleTabSheet");
+  TypeInto("RealEdit", "");
+}
+
+TEST_F(MainWindow, ConvertsBothWays) {
+  const struct {
+    int scale;
+    bool reduce;
+    const char* typed;
+    const char* shown;
+  } kCases[] = {
+      {10, false, "1", "11.5"},   {10, true, "100", "8.700"}, {12, false, "10", "62.5"},
+      {9, false, "2", "26.2"},    {5, true, "20", "0.870"},   {0, false, "0.25", "250.0"},
+      {2, true, "40", "0.900"},   {13, false, "1", "4.5"},    {10, false, "", "0.0"},
+      {10, true, "", "0.000"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.typed) + (c.reduce ? " model" : " real"));
+    SelectScale(c.scale);
+    ChooseDirection(c.reduce ? "ReduceRadioButton" : "RealRadioButton");
+    const char* typed = c.reduce ? "ReduceEdit" : "RealEdit";
+    TypeInto(typed, c.typed);
+    EXPECT_EQ(EntryText(typed), c.typed);
+    EXPECT_EQ(EntryText(c.reduce ? "RealEdit" : "ReduceEdit"), c.shown);
+  }
+  ChooseDirection("RealRadioButton");
+}
+
+TEST_F(MainWindow, PickingAnotherScaleConvertsAtOnce) {
+  SelectScale(10);
+  ChooseDirection("RealRadioButton");
+  TypeInto("RealEdit", "1");
+  ASSERT_EQ(EntryText("ReduceEdit"), "11.5");
+  // A real pick: focus the list and step through it with the arrow keys.
+  Focus(W("ScaleComboBox"));
+  PressKey("Down");
+  EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(W("ScaleComboBox"))), 11);
+  EXPECT_EQ(EntryText("ReduceEdit"), "8.3");
+  PressKey("Down");
+  EXPECT_EQ(EntryText("ReduceEdit"), "6.3");
+  SelectScale(10);
+}
+
+TEST_F(MainWindow, PastedTextIsReadByTheRule) {
+  SelectScale(10);
+  ChooseDirection("RealRadioButton");
+  TypeInto("RealEdit", "");
+  Paste("-2");
+  EXPECT_EQ(EntryText("RealEdit"), "-2");
+  EXPECT_EQ(EntryText("ReduceEdit"), "-23.0");
+  TypeInto("RealEdit", "");
+  Paste("-0.0001");
+  EXPECT_EQ(EntryText("ReduceEdit"), "0.0");
+  TypeInto("RealEdit", "");
+  Paste("-");
+  EXPECT_EQ(EntryText("ReduceEdit"), "0.0");
+  // 40 digits: only the first 32 are read.
+  const std::string kDigits = "1234567890123456789012345678901234567890";
+  std::string shown[3];
+  const std::size_t kLengths[] = {40, 32, 31};
+  for (int i = 0; i < 3; ++i) {
+    TypeInto("RealEdit", "");
+    Paste(kDigits.substr(0, kLengths[i]));
+    shown[i] = EntryText("ReduceEdit");
+  }
+  EXPECT_EQ(shown[0], shown[1]);
+  EXPECT_NE(shown[0], shown[2]);
+}
+
+TEST_F(MainWindow, BadTextIsReportedAndLeavesTheResultAlone) {
+  SelectScale(10);
+  ChooseDirection("RealRadioButton");
+  TypeInto("RealEdit", "1.2");
+  ASSERT_EQ(EntryText("ReduceEdit"), "13.8");
+  Type(".");
+  ExpectErrorReport("\"1.2.\" is an invalid float");
+  EXPECT_EQ(EntryText("ReduceEdit"), "13.8");
+  Type("3");
+  ExpectErrorReport("\"1.2.3\" is an invalid float");
+  EXPECT_EQ(EntryText("ReduceEdit"), "13.8");
+
+  // Pasted junk of any size or content: a report, never a crash or a frozen window.
+  const std::string kJunk[] = {std::string(10 * 1024, 'x'), "1\t\x01\x02 2", "١٢٣",
+                               "1e99999"};
+  for (const std::string& junk : kJunk) {
+    TypeInto("RealEdit", "");
+    Paste(junk);
+    ExpectErrorReport("\"" + junk.substr(0, 32) + "\" is an invalid float");
+    EXPECT_EQ(EntryText("ReduceEdit"), "0.0");
+  }
+  TypeInto("RealEdit", "");
+}
+
+TEST_F(MainWindow, RadioButtonsDecideTheDirection) {
+  SelectScale(10);
+  ChooseDirection("RealRadioButton");
+  TypeInto("RealEdit", "1");
+  ChooseDirection("ReduceRadioButton");
+  // Switching converts nothing.
+  EXPECT_EQ(EntryText("RealEdit"), "1");
+  EXPECT_EQ(EntryText("ReduceEdit"), "11.5");
+  EXPECT_FALSE(Sensitive("RealEdit"));
+  EXPECT_TRUE(Sensitive("ReduceEdit"));
+  TypeInto("ReduceEdit", "87");
+  EXPECT_EQ(EntryText("RealEdit"), "7.569");
+
+  // Clicks and arrow keys in any order: the enabled field follows the checked button.
+  const std::vector<std::vector<const char*>> kSequences = {
+      {"click:Real", "click:Reduce", "click:Reduce", "click:Real"},
+      {"click:Reduce", "key:Up", "key:Down", "key:Up"},
+      {"click:Real", "key:Down", "key:Down", "click:Real", "key:Down"},
+  };
+  for (const auto& sequence : kSequences) {
+    for (const std::string step : sequence) {
+      SCOPED_TRACE(step);
+      if (step == "click:Real") Click(W("RealRadioButton"));
+      if (step == "click:Reduce") Click(W("ReduceRadioButton"));
+      if (step == "key:Up") PressKey("Up");
+      if (step == "key:Down") PressKey("Down");
+      Pump(20);
+      const bool reduce = Active("ReduceRadioButton");
+      EXPECT_NE(reduce, Active("RealRadioButton"));
+      EXPECT_EQ(MainForm->IsReduceMode(), reduce);
+      EXPECT_EQ(Sensitive("ReduceEdit"), reduce);
+      EXPECT_EQ(Sensitive("RealEdit"), !reduce);
+    }
+  }
+  ChooseDirection("RealRadioButton");
+  TypeInto("RealEdit", "");
+}
+
+TEST_F(MainWindow, OtherTabsNeverRunTheScaleConversion) {
+  SelectScale(10);
+  ChooseDirection("RealRadioButton");
+  TypeInto("RealEdit", "2");
+  Type(".");
+  Type(".");
+  // The first "." read fine ("2."), the second makes the text bad.
+  ExpectErrorReport("\"2..\" is an invalid float");
+  ShowPage("LedTabSheet");
+  gtk_combo_box_set_active(GTK_COMBO_BOX(W("LedColorComboBox")), 4);
+  ShowPage("RegulatorTabSheet");
+  gtk_combo_box_set_active(GTK_COMBO_BOX(W("RegulComboBox")), 1);
+  ShowPage("CodeTabSheet");
+  gtk_combo_box_set_active(GTK_COMBO_BOX(W("CodeComboBox")), 0);
+  Pump(100);
+  EXPECT_EQ(ErrorReportMessage(), "");
+  gtk_combo_box_set_active(GTK_COMBO_BOX(W("LedColorComboBox")), 1);
+  gtk_combo_box_set_active(GTK_COMBO_BOX(W("RegulComboBox")), 0);
+  gtk_combo_box_set_active(GTK_COMBO_BOX(W("CodeComboBox")), 2);
+  TypeInto("RealEdit", "");
+}
+
+}  // namespace
