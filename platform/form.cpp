@@ -14,8 +14,13 @@ namespace {
 
 // Function-local so that registrations from any translation unit's static initialisers find
 // it constructed.
-std::map<std::string, std::string>& Registry() {
-  static std::map<std::string, std::string> registry;
+struct TDescriptionSource {
+  GResource* (*bundle)();
+  std::string path;
+};
+
+std::map<std::string, TDescriptionSource>& Registry() {
+  static std::map<std::string, TDescriptionSource> registry;
   return registry;
 }
 
@@ -83,15 +88,16 @@ void MarshalHandler(GClosure* closure, GValue* returnValue, guint paramCount,
 
 }  // namespace
 
-TFormRegistration::TFormRegistration(const char* className, const char* resourcePath) {
-  Registry()[className] = resourcePath;
+TFormRegistration::TFormRegistration(const char* className, GResource* (*bundle)(),
+                                     const char* resourcePath) {
+  Registry()[className] = TDescriptionSource{bundle, resourcePath};
 }
 
 std::string FormDescription(const std::string& className) {
   const auto found = Registry().find(className);
   if (found == Registry().end()) return {};
-  GBytes* bytes =
-      g_resources_lookup_data(found->second.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  GBytes* bytes = g_resource_lookup_data(found->second.bundle(), found->second.path.c_str(),
+                                         G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
   if (!bytes) return {};
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));

@@ -9,17 +9,19 @@ target_include_directories(velmora_platform PUBLIC ${VELMORA_ROOT})
 target_link_libraries(velmora_platform PUBLIC velmora_platform_core PkgConfig::GTK2)
 
 # velmora_add_resources(<target> <resources.xml>): compiles the GResource bundle described by
-# the XML (files relative to its folder) into the target. Malformed XML fails the build.
+# the XML (files relative to its folder) into the target. Its getter is <stem>_get_resource(),
+# <stem> being the XML's name up to the first dot. Malformed XML fails the build.
 function(velmora_add_resources target xml)
   get_filename_component(dir ${xml} DIRECTORY)
   get_filename_component(stem ${xml} NAME_WE)
+  string(MAKE_C_IDENTIFIER ${stem} cname)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${stem}_resources.c)
   execute_process(
     COMMAND ${GLIB_COMPILE_RESOURCES} --generate-dependencies --sourcedir=${dir} ${xml}
     OUTPUT_VARIABLE deps OUTPUT_STRIP_TRAILING_WHITESPACE)
   string(REPLACE "\n" ";" deps "${deps}")
   add_custom_command(OUTPUT ${out}
-    COMMAND ${GLIB_COMPILE_RESOURCES} --generate-source --sourcedir=${dir} --target=${out} ${xml}
+    COMMAND ${GLIB_COMPILE_RESOURCES} --generate-source --c-name=${cname} --sourcedir=${dir} --target=${out} ${xml}
     DEPENDS ${xml} ${deps}
     COMMENT "Compiling resources ${stem}")
   target_sources(${target} PRIVATE ${out})
