@@ -37,6 +37,16 @@ void SetHandCursor(GtkWidget* box, gpointer) {
   gdk_cursor_unref(hand);
 }
 
+// A click is the left button pressed and released over the link: any other release stops
+// here, before the click handler (bound to run after this one).
+gboolean FilterLinkRelease(GtkWidget* box, GdkEventButton* event, gpointer) {
+  GtkAllocation area;
+  gtk_widget_get_allocation(box, &area);
+  const bool inside =
+      event->x >= 0 && event->y >= 0 && event->x < area.width && event->y < area.height;
+  return event->button == 1 && inside ? FALSE : TRUE;
+}
+
 // Panels used as rules take the theme's window-text colour.
 void PaintRule(GtkWidget* rule, GtkWidget* window) {
   gtk_widget_ensure_style(window);
@@ -79,6 +89,8 @@ void TAboutForm::Loaded() {
   GtkWidget* window = GTK_WIDGET(Window());
   g_signal_connect(window, "realize", G_CALLBACK(RestrictFrame), nullptr);
   g_signal_connect(Find("UrlLabelBox"), "realize", G_CALLBACK(SetHandCursor), nullptr);
+  g_signal_connect(Find("UrlLabelBox"), "button-release-event", G_CALLBACK(FilterLinkRelease),
+                   nullptr);
   g_signal_connect(OkButton, "clicked", G_CALLBACK(OkButtonClicked), this);
   PaintRule(GTK_WIDGET(Panel1), window);
   SetPicture(Logo, Images::kLogoImage);

@@ -19,6 +19,7 @@
 // Last: Xlib's macros (None, Bool) clash with names in GoogleTest's headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 
 namespace {
@@ -400,10 +401,29 @@ class FakeBrowser {
   fs::path dir_;
 };
 
+// Presses a mouse button at (x, y) and releases it at (toX, toY).
+void PressAndRelease(unsigned button, int x, int y, int toX, int toY) {
+  Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  XTestFakeMotionEvent(display, -1, x + 1, y, CurrentTime);
+  XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(display, button, True, CurrentTime);
+  XTestFakeMotionEvent(display, -1, toX, toY, CurrentTime);
+  XTestFakeButtonEvent(display, button, False, CurrentTime);
+  Sync();
+}
+
 TEST_F(AboutWindow, LinkStartsTheBrowserOnTheAboutUrlWithoutWaitingForIt) {
   FakeBrowser browser;
   ASSERT_TRUE(WaitUntil(FakeBrowser::HasDefault, 5000)) << "the fake browser is not found";
   ASSERT_TRUE(WhileAboutOpen([&] {
+    // Neither the right button nor a left press dragged off the link is a click.
+    int x = 0;
+    int y = 0;
+    WidgetCentre(A("UrlLabel"), x, y);
+    PressAndRelease(3, x, y, x, y);
+    PressAndRelease(1, x, y, x, y + 40);
+    Pump(300);
+    EXPECT_FALSE(browser.Started());
     Click(A("UrlLabel"));
     // The browser has started and still waits for us: the click came back without waiting.
     EXPECT_TRUE(WaitUntil([&] { return browser.Started(); }, 5000));
