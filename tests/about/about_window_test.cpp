@@ -292,7 +292,7 @@ TEST_F(AboutWindow, EveryWayOfClosingHidesTheOneInstance) {
         EXPECT_TRUE(gtk_widget_has_default(A("OkButton")));
         shown = AboutTexts();
         c.close();
-        hidden = WaitUntil([] { return !AboutVisible(); }, 3000);
+        hidden = WaitUntil([] { return !AboutVisible(); });
       }));
       EXPECT_TRUE(hidden);
       EXPECT_EQ(shown.caption, "Pri");
