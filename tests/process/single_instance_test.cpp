@@ -1,0 +1,285 @@
+// The real program as a process: one running copy at most, exit status 0 on Quit and on close,
+// and a plain message without a display.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/process/x_windows.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct TRun {
+  pid_t pid = -1;
+  std::string outPath;
+};
+
+std::string TempPath(const char* stem) {
+  static int counter = 0;
+  return std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/velmora-si-" +
+         std::to_string(getpid()) + "-" + stem + std::to_string(counter++);
+}
+
+// Starts the program with extra or removed variables ("NAME=value" sets, "NAME" removes);
+// its standard output and error go to one file.
+TRun Start(const std::vector<std::string>& environment = {}) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    bool replaced = false;
+    for (const std::string& change : environment) {
+      const std::string name = change.substr(0, change.find('='));
+      replaced = replaced || entry.compare(0, name.size() + 1, name + "=") == 0;
+    }
+    if (!replaced) env.push_back(entry);
+  }
+  for (const std::string& change : environment) {
+    if (change.find('=') != std::string::npos) env.push_back(change);
+  }
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  TRun run;
+  run.outPath = TempPath("out");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, run.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  char program[] = VELMORA_PROGRAM;
+  char* argv[] = {program, nullptr};
+  if (posix_spawn(&run.pid, program, &actions, nullptr, argv, envp.data()) != 0) run.pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return run;
+}
+
+std::string Output(const TRun& run) {
+  std::ifstream in(run.outPath);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The exit status, or nothing if the process still runs after timeoutMs.
+std::optional<int> WaitExit(pid_t pid, int timeoutMs) {
+  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  do {
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (done < 0) return -1;  // already collected
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  } while (Clock::now() < end);
+  return std::nullopt;
+}
+
+void Kill(const TRun& run) {
+  if (run.pid <= 0) return;
+  kill(run.pid, SIGKILL);
+  WaitExit(run.pid, 5000);
+}
+
+class ProgramProcess : public testing::Test {
+ protected:
+  void SetUp() override {
+    display_ = XOpenDisplay(nullptr);
+    ASSERT_NE(display_, nullptr) << "no X display: run under scripts/with-xvfb";
+  }
+  void TearDown() override {
+    for (const TRun& run : runs_) {
+      Kill(run);
+      unlink(run.outPath.c_str());
+    }
+    XCloseDisplay(display_);
+  }
+
+  TRun Launch(const std::vector<std::string>& environment = {}) {
+    runs_.push_back(Start(environment));
+    EXPECT_GT(runs_.back().pid, 0);
+    return runs_.back();
+  }
+
+  // Waits until the process shows its window; returns it.
+  std::optional<XWindows::TClientWindow> WaitForWindow(pid_t pid, int timeoutMs = 10000) {
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Clock::now() < end) {
+      const auto windows = XWindows::ViewableWindowsOf(display_, pid);
+      if (!windows.empty()) return windows.front();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::nullopt;
+  }
+
+  std::vector<XWindows::TClientWindow> WindowsOfProgram() {
+    std::vector<XWindows::TClientWindow> windows;
+    for (const auto& w : XWindows::ClientWindows(display_)) {
+      if (w.viewable && w.title == "Velmora.qz") windows.push_back(w);
+    }
+    return windows;
+  }
+
+  Display* display_ = nullptr;
+  std::vector<TRun> runs_;
+};
+
+TEST_F(ProgramProcess, QuitButtonAndWindowCloseEndWithStatusZero) {
+  // The Quit button sits at (256, 416), 120 x 40, in the client area.
+  const TRun first = Launch();
+  const auto window = WaitForWindow(first.pid);
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->title, "Velmora.qz");
+  EXPECT_EQ(window->width, 393);
+  EXPECT_EQ(window->height, 473);
+  XWindows::ClickAt(display_, window->x + 256 + 60, window->y + 416 + 20);
+  EXPECT_EQ(WaitExit(first.pid, 10000), std::optional<int>(0));
+  EXPECT_EQ(Output(first), "");
+
+  const TRun second = Launch();
+  const auto secondWindow = WaitForWindow(second.pid);
+  ASSERT_TRUE(secondWindow);
+  XWindows::RequestClose(display_, secondWindow->id);
+  EXPECT_EQ(WaitExit(second.pid, 10000), std::optional<int>(0));
+}
+
+TEST_F(ProgramProcess, SecondCopyEndsSilentlyAndLeavesTheFirstAlone) {
+  const TRun first = Launch();
+  const auto before = WaitForWindow(first.pid);
+  ASSERT_TRUE(before);
+  const TRun second = Launch({"LANG=de_DE.UTF-8"});
+  EXPECT_EQ(WaitExit(second.pid, 10000), std::optional<int>(0));
+  EXPECT_EQ(Output(second), "");
+  EXPECT_TRUE(XWindows::ViewableWindowsOf(display_, second.pid).empty());
+  const auto after = XWindows::ViewableWindowsOf(display_, first.pid);
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].id, before->id);
+  EXPECT_EQ(after[0].title, before->title);
+  EXPECT_EQ(after[0].x, before->x);
+  EXPECT_EQ(after[0].y, before->y);
+  EXPECT_EQ(WindowsOfProgram().size(), 1u);
+}
+
+TEST_F(ProgramProcess, AnotherHolderOfTheIdentifierCountsAsARunningCopy) {
+  // Any program holding the identifier's lock blocks a start, ours or not.
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  ASSERT_NE(runtime, nullptr);
+  const std::string lock = std::string(runtime) + "/Sorvane.lock";
+  const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  const TRun run = Launch();
+  EXPECT_EQ(WaitExit(run.pid, 10000), std::optional<int>(0));
+  EXPECT_TRUE(XWindows::ViewableWindowsOf(display_, run.pid).empty());
+  close(fd);
+  // Released: the next start runs.
+  const TRun next = Launch();
+  EXPECT_TRUE(WaitForWindow(next.pid));
+}
+
+TEST_F(ProgramProcess, SimultaneousStartsLeaveExactlyOne) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<TRun> batch;
+    for (int i = 0; i < 10; ++i) batch.push_back(Launch());
+    // The copies that lose end at their first idle moment; give them all the same deadline.
+    std::vector<bool> ended(batch.size(), false);
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    std::size_t endedCount = 0;
+    while (endedCount < batch.size() - 1 && Clock::now() < deadline) {
+      for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (ended[i]) continue;
+        if (const auto status = WaitExit(batch[i].pid, 0)) {
+          EXPECT_EQ(*status, 0);
+          ended[i] = true;
+          ++endedCount;
+        }
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int running = 0;
+    pid_t survivor = -1;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      if (!ended[i] && !WaitExit(batch[i].pid, 0)) {
+        ++running;
+        survivor = batch[i].pid;
+      }
+    }
+    EXPECT_EQ(running, 1);
+    if (survivor > 0) {
+      EXPECT_TRUE(WaitForWindow(survivor));
+      kill(survivor, SIGTERM);
+      WaitExit(survivor, 5000);
+    }
+  }
+}
+
+TEST_F(ProgramProcess, KilledCopyNeverBlocksTheNextStart) {
+  // Killed at different moments of its start-up, then once with its window up.
+  for (int delayMs : {0, 20, 60, 150, -1}) {
+    SCOPED_TRACE(delayMs);
+    const TRun victim = Launch();
+    if (delayMs >= 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    } else {
+      ASSERT_TRUE(WaitForWindow(victim.pid));
+    }
+    Kill(victim);
+    const TRun next = Launch();
+    EXPECT_TRUE(WaitForWindow(next.pid)) << "the next copy did not start";
+    Kill(next);
+  }
+}
+
+TEST_F(ProgramProcess, StartsWithoutTheGuardWhenNoPrivatePlaceExists) {
+  // A runtime directory open to everyone, and a temporary directory where our private folder
+  // has been taken by a link: no safe place for the lock, so the program starts unguarded.
+  const std::string base = TempPath("noguard");
+  const std::string open_ = base + "/open";
+  const std::string tmp = base + "/tmp";
+  ASSERT_EQ(mkdir(base.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(open_.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(open_.c_str(), 0777), 0);
+  ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+  const std::string squatted = tmp + "/velmora-qz-" + std::to_string(getuid());
+  ASSERT_EQ(symlink(open_.c_str(), squatted.c_str()), 0);
+  const std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + open_, "TMPDIR=" + tmp};
+  const TRun first = Launch(env);
+  EXPECT_TRUE(WaitForWindow(first.pid));
+  const TRun second = Launch(env);
+  EXPECT_TRUE(WaitForWindow(second.pid)) << "an unguarded start must not refuse";
+  struct stat info {};
+  EXPECT_NE(stat((open_ + "/Sorvane.lock").c_str(), &info), 0) << "lock left in a public place";
+  for (const TRun& run : runs_) Kill(run);
+  unlink(squatted.c_str());
+  rmdir(tmp.c_str());
+  rmdir(open_.c_str());
+  rmdir(base.c_str());
+}
+
+TEST_F(ProgramProcess, WithoutADisplayItSaysSoPlainly) {
+  const TRun run = Launch({"DISPLAY"});
+  EXPECT_EQ(WaitExit(run.pid, 10000), std::optional<int>(1));
+  const std::string output = Output(run);
+  EXPECT_NE(output.find("needs an X display"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Gtk-WARNING"), std::string::npos) << output;
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+// Looks at the X server from outside the program: which windows a process has mapped, and
+// how to ask one to close as a window manager would.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include <X11/Xlib.h>
+
+namespace XWindows {
+
+struct TClientWindow {
+  Window id;
+  pid_t pid;
+  std::string title;
+  bool viewable;
+  int x, y, width, height;  // root coordinates of the client area
+};
+
+// Every client window (one with _NET_WM_PID) below the root, mapped or not.
+std::vector<TClientWindow> ClientWindows(Display* display);
+
+// The viewable client windows of one process.
+std::vector<TClientWindow> ViewableWindowsOf(Display* display, pid_t pid);
+
+// Sends WM_DELETE_WINDOW, as the title bar's close button does.
+void RequestClose(Display* display, Window window);
+
+// A real left click at root coordinates (XTEST).
+void ClickAt(Display* display, int x, int y);
+
+}  // namespace XWindows
