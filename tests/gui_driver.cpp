@@ -196,6 +196,7 @@ namespace {
 
 std::vector<std::string> seenReports;
 GtkWidget* answeredReport = nullptr;
+gint64 lastClick = 0;
 
 gboolean AnswerReport(gpointer) {
   GtkWidget* report = VisibleWindowNamed("ErrorReport");
@@ -204,9 +205,16 @@ gboolean AnswerReport(gpointer) {
     return TRUE;
   }
   GtkWidget* button = FindButtonWithStock(report, GTK_STOCK_OK);
-  if (report == answeredReport || !button || !gtk_widget_get_mapped(button)) return TRUE;
-  answeredReport = report;
-  seenReports.push_back(ErrorReportMessage());
+  if (!button || !gtk_widget_get_mapped(button)) return TRUE;
+  if (report != answeredReport) {
+    answeredReport = report;
+    seenReports.push_back(ErrorReportMessage());
+  } else if (g_get_monotonic_time() - lastClick < 400 * 1000) {
+    return TRUE;
+  }
+  // Clicked again while the same box stays open: a click that came before the box could take
+  // it must not leave the test stuck in the box's loop.
+  lastClick = g_get_monotonic_time();
   // Only events are sent here: the report's own loop delivers them.
   int x = 0;
   int y = 0;

@@ -185,9 +185,39 @@ TEST_F(MainWindow, ControlsSitAtTheirPositions) {
     int height = 0;
     gtk_widget_get_size_request(widget, &width, &height);
     EXPECT_EQ(x, g.x);
-    EXPECT_EQ(y, g.y);
     EXPECT_EQ(width, g.width);
-    EXPECT_EQ(height, g.height);
+    if (GTK_IS_COMBO_BOX(widget)) {
+      // A list too low for its item text grows to its natural height around the same centre.
+      EXPECT_GE(height, g.height);
+      EXPECT_NEAR(y + height / 2.0, g.y + g.height / 2.0, 1.0);
+    } else {
+      EXPECT_EQ(y, g.y);
+      EXPECT_EQ(height, g.height);
+    }
+  }
+}
+
+TEST_F(MainWindow, NoTextIsClipped) {
+  // Every label is at least as large as its text needs, and every list as high as its item
+  // text (its width follows the design: the longest scale name is wider than its list).
+  for (const char* id : {"ReduceUnitLabel", "RealUnitLabel", "ScaleLabel", "HighUnitLabel",
+                         "CodeComboBox", "LedColorComboBox", "RegulComboBox", "ScaleComboBox",
+                         "LedResistorUnitLabel", "VoltageRegulResistorUnitLabel"}) {
+    SCOPED_TRACE(id);
+    GtkWidget* widget = W(id);
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(widget, &allocation);
+    int width = 0;
+    int height = 0;
+    gtk_widget_get_size_request(widget, &width, &height);
+    gtk_widget_set_size_request(widget, -1, -1);
+    GtkRequisition natural{};
+    gtk_widget_size_request(widget, &natural);
+    gtk_widget_set_size_request(widget, width, height);
+    if (!GTK_IS_COMBO_BOX(widget)) {
+      EXPECT_GE(allocation.width, natural.width);
+    }
+    EXPECT_GE(allocation.height, natural.height);
   }
 }
 
