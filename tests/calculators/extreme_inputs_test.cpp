@@ -4,8 +4,8 @@
 
 #include <limits>
 #include <optional>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calculators/led.h"
@@ -45,14 +45,28 @@ std::vector<long double> ExtremeInputs() {
 }
 
 // A non-negative number with one or two decimals, a blank, an optional SI prefix, then the unit;
-// or the unit alone.
+// or the unit alone. (Checked by hand: std::regex trips GCC 12's uninitialised-use warning.)
 bool IsPlainValue(const std::string& text, const std::string& unit) {
-  static const std::regex kNumber("([0-9]+\\.[0-9]{1,2} (y|z|a|f|p|n|µ|m|k|M|G|T|P|E|Z|Y)?)?");
   if (text.size() < unit.size() ||
       text.compare(text.size() - unit.size(), unit.size(), unit) != 0) {
     return false;
   }
-  return std::regex_match(text.substr(0, text.size() - unit.size()), kNumber);
+  std::string_view number(text.data(), text.size() - unit.size());
+  if (number.empty()) return true;
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t i = 0;
+  while (i < number.size() && isDigit(number[i])) ++i;
+  if (i == 0 || i == number.size() || number[i] != '.') return false;
+  const std::size_t decimals = ++i;
+  while (i < number.size() && isDigit(number[i])) ++i;
+  if (i - decimals < 1 || i - decimals > 2 || i == number.size() || number[i] != ' ') return false;
+  const std::string_view prefix = number.substr(i + 1);
+  static const std::string_view kPrefixes[] = {"",  "y", "z", "a", "f", "p", "n", "\xC2\xB5",
+                                               "m", "k", "M", "G", "T", "P", "E", "Z", "Y"};
+  for (std::string_view p : kPrefixes) {
+    if (prefix == p) return true;
+  }
+  return false;
 }
 
 TEST(ExtremeInputs, LedLabelsStayPlain) {
