@@ -1,5 +1,6 @@
 // Draws the program's pictures with cairo. Run by the build to produce the pixel arrays that
-// are compiled in (--c-source), and by scripts/gen-images to write the PNG files (--png).
+// are compiled in (--c-source), and by scripts/gen-images to write the PNG files (--png) and the
+// desktop icon at its other sizes (--icons).
 #include <cairo.h>
 #include <zlib.h>
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -148,6 +150,16 @@ const Picture kPictures[] = {
     {"kOkButtonImage", "ok-24.png", 24, false, DrawCheck},
     {"kLogoImage", "logo-64.png", 64, true, DrawLogo},
 };
+
+// The desktop icon is the logo; its own 64 x 64 file serves that size, these are the others
+// that menus and software centres ask the hicolor theme for.
+constexpr std::array<int, 3> kIconSizes = {
+    48,
+    128,
+    256,
+};
+static_assert(kIconSizes.size() == 3, "one entry per extra icon size");
+constexpr char kIconFile[] = "velmora-qz.png";
 
 cairo_surface_t* Render(const Picture& picture) {
   cairo_surface_t* surface =
@@ -397,11 +409,29 @@ int WritePngs(const std::string& dir) {
   return 0;
 }
 
+// The icons in the layout of an icon theme: DIR/<n>x<n>/apps/velmora-qz.png.
+int WriteIcons(const std::string& dir) {
+  for (const int size : kIconSizes) {
+    const std::string folder =
+        dir + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const Picture icon = {"", kIconFile, size, true, DrawLogo};
+    const std::string path = folder + "/" + icon.file;
+    if (error || !WritePng(icon, path)) {
+      std::fprintf(stderr, "cannot write %s\n", path.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--c-source") == 0) return WriteCSource(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--png") == 0) return WritePngs(argv[2]);
-  std::fprintf(stderr, "usage: %s --c-source FILE | --png DIR\n", argv[0]);
+  if (argc == 3 && std::strcmp(argv[1], "--icons") == 0) return WriteIcons(argv[2]);
+  std::fprintf(stderr, "usage: %s --c-source FILE | --png DIR | --icons DIR\n", argv[0]);
   return 2;
 }
