@@ -152,8 +152,8 @@ void RemoveTree(const std::string& path) {
   if (!path.empty()) ::nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
-std::string MakeTemporaryDirectory(const char* stem) {
-  const char* dir = std::getenv("TMPDIR");
+std::string MakeTemporaryDirectory(const char* stem, const char* baseVariable = "TMPDIR") {
+  const char* dir = std::getenv(baseVariable);
   std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/" + stem + ".XXXXXX";
   if (!::mkdtemp(pattern.data())) {
     throw std::runtime_error("mkdtemp " + pattern + ": " + std::strerror(errno));
@@ -226,7 +226,8 @@ class TAccessibilityBus {
     if (::access(kRegistryDaemon, X_OK) != 0) {
       throw std::runtime_error(std::string(kRegistryDaemon) + " is missing (package at-spi2-core)");
     }
-    dir_ = MakeTemporaryDirectory("velmora-a11y");
+    // In the private runtime directory that scripts/with-xvfb removes, even after a kill.
+    dir_ = MakeTemporaryDirectory("velmora-a11y", "XDG_RUNTIME_DIR");
     address_ = "unix:path=" + dir_ + "/bus";
     ::mkdir((dir_ + "/services").c_str(), 0755);
     WriteFile(dir_ + "/services/org.a11y.atspi.Registry.service",
