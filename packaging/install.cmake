@@ -14,9 +14,23 @@ endif()
 string(REGEX REPLACE "/$" "" VELMORA_SCREENSHOTS_URL "${VELMORA_ABOUT_URL}")
 string(APPEND VELMORA_SCREENSHOTS_URL "/screenshots")
 
-# Whatever the umask of whoever installs or packages: folders readable by every user.
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(icon_dir ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+set(icon_sizes 48 64 128 256)
+
+# Folders first, readable by every user whatever the installer's umask: CMake's own default
+# directory permissions go through the umask.
+set(install_dirs
+  ${CMAKE_INSTALL_BINDIR}
+  ${CMAKE_INSTALL_DATADIR}/velmora-qz/Languages
+  ${CMAKE_INSTALL_DATADIR}/applications
+  ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size ${icon_sizes})
+  list(APPEND install_dirs ${icon_dir}/${size}x${size}/apps)
+endforeach()
+install(CODE "
+  set(VELMORA_INSTALL_DIRS \"${install_dirs}\")
+  include(\"${CMAKE_CURRENT_LIST_DIR}/make_directories.cmake\")
+")
 
 install(TARGETS velmora-qz RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
@@ -27,7 +41,6 @@ install(DIRECTORY ${VELMORA_ROOT}/Languages/
   FILES_MATCHING PATTERN "Velmora_qz.*.po" PATTERN "Velmora_qz.pot")
 
 # The icon is the logo: its own file at 64 x 64, the generator's other sizes beside it.
-set(icon_dir ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(FILES ${VELMORA_ROOT}/about/images/logo-64.png
   DESTINATION ${icon_dir}/64x64/apps RENAME velmora-qz.png)
 foreach(size 48 128 256)
@@ -73,5 +86,4 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/packages)
 include(CPack)
