@@ -4,6 +4,7 @@
 // after installing the .deb), the menu entry of that real installation is started the same way.
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
@@ -33,7 +34,6 @@ using ProcessHarness::TLaunch;
 using ProcessHarness::TProgram;
 using ProcessHarness::TSnapshot;
 using ProcessHarness::TTemporaryDirectory;
-using ProcessHarness::TVariable;
 
 // The id that names the menu entry and the AppStream file; software centres know the program by
 // it, so it must not change by accident.
