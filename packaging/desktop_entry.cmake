@@ -39,3 +39,4 @@ file(WRITE "${staged}" "${entry}")
 file(INSTALL DESTINATION "${datadir}/applications" TYPE FILE
   PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
   FILES "${staged}")
+file(REMOVE_RECURSE "${VELMORA_ENTRY_STAGING}/${destination}")
