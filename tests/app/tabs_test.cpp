@@ -1,6 +1,7 @@
 // The Rail code, LEDs and Regulators tabs of the real main window, driven by real key and
 // mouse events under a private X server.
 #include <algorithm>
+#include <cstdio>
 #include <initializer_list>
 #include <map>
 #include <ostream>
@@ -19,6 +20,26 @@ namespace {
 
 using namespace GuiDriver;
 
+// The driver answers each error report with one real click on OK. A click sent before the
+// window manager has placed the box is lost, and the box's modal loop would then wait for ever
+// (seen once here under load). So a box still open after two seconds is answered OK directly,
+// and the test says so on stderr.
+gboolean AnswerStuckReport(gpointer) {
+  static GtkWidget* seen = nullptr;
+  static gint64 since = 0;
+  GtkWidget* report = VisibleWindowNamed("ErrorReport");
+  const gint64 now = g_get_monotonic_time();
+  if (report != seen) {
+    seen = report;
+    since = now;
+  } else if (report && now - since > 2 * G_USEC_PER_SEC) {
+    fprintf(stderr, "note: an error report was still open after its OK click; answered directly\n");
+    gtk_dialog_response(GTK_DIALOG(report), GTK_RESPONSE_OK);
+    since = now;
+  }
+  return TRUE;
+}
+
 // One main window for the whole binary, as in the program.
 class TabsEnvironment : public testing::Environment {
  public:
@@ -28,6 +49,7 @@ class TabsEnvironment : public testing::Environment {
     MainForm->Show();
     ASSERT_TRUE(ShowAndFocus(MainForm->Window()));
     StartAnsweringErrorReports();
+    g_timeout_add(250, AnswerStuckReport, nullptr);
   }
 };
 const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new TabsEnvironment);

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -35,6 +36,8 @@ constexpr char kRegistryDaemon[] = "/usr/libexec/at-spi2-registryd";
 constexpr char kBusDaemon[] = "dbus-daemon";
 // A D-Bus call that gets no answer in this time fails instead of blocking the test.
 constexpr int kCallTimeoutMs = 3000;
+// A whole reading of a window, or a search for one control, ends after this time.
+constexpr int kOperationMs = 10000;
 // Bounds the walks over a window, whatever the program shows.
 constexpr int kMaxDepth = 40;
 constexpr int kMaxNodes = 5000;
@@ -319,20 +322,43 @@ constexpr char kRegistry[] = "org.a11y.atspi.Registry";
 
 GDBusConnection* Connection() { return TAccessibilityBus::Instance().Connection(); }
 
+// The end of the current reading or search: calls after it fail at once, so that a program
+// that stops answering costs one call's time-out, not one per control.
+Clock::time_point operationDeadline = Clock::time_point::max();
+
+class TOperation {
+ public:
+  TOperation() { operationDeadline = Clock::now() + std::chrono::milliseconds(kOperationMs); }
+  ~TOperation() { operationDeadline = Clock::time_point::max(); }
+  TOperation(const TOperation&) = delete;
+  TOperation& operator=(const TOperation&) = delete;
+};
+
 // One method call; nullptr when it fails or gets no answer in time.
 GVariant* Call(const TRef& ref, const char* interface, const char* method, GVariant* parameters,
                const char* replyType, bool autoStart = false) {
   GDBusConnection* connection = Connection();
-  if (!connection) {
+  const auto now = Clock::now();
+  if (!connection || now >= operationDeadline) {
     if (parameters) g_variant_unref(g_variant_ref_sink(parameters));
     return nullptr;
+  }
+  int timeoutMs = kCallTimeoutMs;
+  if (operationDeadline != Clock::time_point::max()) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(operationDeadline - now).count();
+    timeoutMs = static_cast<int>(std::min<long long>(timeoutMs, left + 1));
   }
   GError* error = nullptr;
   GVariant* reply = g_dbus_connection_call_sync(
       connection, ref.bus.c_str(), ref.path.c_str(), interface, method, parameters,
       G_VARIANT_TYPE(replyType),
-      autoStart ? G_DBUS_CALL_FLAGS_NONE : G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs,
-      nullptr, &error);
+      autoStart ? G_DBUS_CALL_FLAGS_NONE : G_DBUS_CALL_FLAGS_NO_AUTO_START, timeoutMs, nullptr,
+      &error);
+  // A program that timed out once is not asked again in this operation.
+  if (error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) {
+    operationDeadline = Clock::now();
+  }
   g_clear_error(&error);
   return reply;
 }
@@ -609,7 +635,9 @@ bool TProgram::FindApplication() {
 }
 
 std::string TProgram::FindWindow(const std::string& windowId) {
-  if (!accessible_ || !Running() || !FindApplication()) return {};
+  if (!accessible_ || !Running()) return {};
+  TOperation operation;
+  if (!FindApplication()) return {};
   for (const TRef& window : Children({applicationBus_, kRootPath})) {
     if (IdOf(window) == windowId && HasState(window, kStateShowing)) return window.path;
   }
@@ -636,6 +664,7 @@ TSnapshot TProgram::Read(const std::string& windowId) {
   TSnapshot snapshot;
   const std::string window = FindWindow(windowId);
   if (window.empty()) return snapshot;
+  TOperation operation;
   int budget = kMaxNodes;
   Walk({applicationBus_, window}, snapshot, 0, budget);
   return snapshot;
@@ -657,6 +686,7 @@ TSnapshot TProgram::ReadUntil(const std::string& windowId,
 bool TProgram::Press(const std::string& windowId, const std::string& controlId) {
   const std::string window = FindWindow(windowId);
   if (window.empty()) return false;
+  TOperation operation;
   const std::optional<TRef> control = FindById({applicationBus_, window}, controlId);
   if (!control) return false;
   TVariant done(Call(*control, "org.a11y.atspi.Action", "DoAction", g_variant_new("(i)", 0),
