@@ -54,16 +54,27 @@ class TabsEnvironment : public testing::Environment {
 };
 const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new TabsEnvironment);
 
-GtkWidget* W(const char* id) { return GTK_WIDGET(MainForm->Find(id)); }
-std::string EntryText(const char* id) { return gtk_entry_get_text(GTK_ENTRY(W(id))); }
-std::string LabelText(const char* id) { return gtk_label_get_text(GTK_LABEL(W(id))); }
-bool Ticked(const char* id) { return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(W(id))); }
-int Chosen(const char* id) { return gtk_combo_box_get_active(GTK_COMBO_BOX(W(id))); }
+GtkWidget* W(const char* id) {
+  return GTK_WIDGET(MainForm->Find(id));
+}
+std::string EntryText(const char* id) {
+  return gtk_entry_get_text(GTK_ENTRY(W(id)));
+}
+std::string LabelText(const char* id) {
+  return gtk_label_get_text(GTK_LABEL(W(id)));
+}
+bool Ticked(const char* id) {
+  return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(W(id)));
+}
+int Chosen(const char* id) {
+  return gtk_combo_box_get_active(GTK_COMBO_BOX(W(id)));
+}
 
 constexpr const char* kLedSupply = "LedVoltageComboBoxEntry";
 constexpr std::initializer_list<const char*> kResultLabels = {
-    "HighUnitLabel",          "LedResistorUnitLabel",          "LedCurrentUnitLabel",
-    "VoltageRegulResistorUnitLabel", "VoltageRegulUnitLabel2", "CurrentRegulResistorUnitLabel",
+    "HighUnitLabel",          "LedResistorUnitLabel",
+    "LedCurrentUnitLabel",    "VoltageRegulResistorUnitLabel",
+    "VoltageRegulUnitLabel2", "CurrentRegulResistorUnitLabel",
     "CurrentRegulUnitLabel2"};
 constexpr std::initializer_list<const char*> kRegulatorLabels = {
     "VoltageRegulResistorUnitLabel", "VoltageRegulUnitLabel2", "CurrentRegulResistorUnitLabel",
@@ -82,8 +93,8 @@ class TLabelWrites {
   explicit TLabelWrites(std::initializer_list<const char*> ids) {
     for (const char* id : ids) {
       writes_[id];
-      handlers_.emplace_back(W(id), g_signal_connect(W(id), "notify::label", G_CALLBACK(Record),
-                                                     &writes_[id]));
+      handlers_.emplace_back(
+          W(id), g_signal_connect(W(id), "notify::label", G_CALLBACK(Record), &writes_[id]));
     }
   }
   ~TLabelWrites() {
@@ -377,8 +388,10 @@ TEST_F(Tabs, LedSupplyPickedFromTheList) {
     const char* resistor;
     const char* current;
   } kPicks[] = {
-      {2, "6", "220.0 Ω", "19.5 mA"},  {9, "20", "1.0 kΩ", "18.3 mA"},
-      {0, "2", "15.0 Ω", "20.0 mA"},   {5, "12", "560.0 Ω", "18.4 mA"},
+      {2, "6", "220.0 Ω", "19.5 mA"},
+      {9, "20", "1.0 kΩ", "18.3 mA"},
+      {0, "2", "15.0 Ω", "20.0 mA"},
+      {5, "12", "560.0 Ω", "18.4 mA"},
   };
   for (const auto& p : kPicks) {
     SCOPED_TRACE(p.text);
@@ -409,14 +422,14 @@ TEST_F(Tabs, LedCasesInTheWindow) {
       {1, "12", false, false, "515.0 Ω", "20.0 mA"},
       {1, "12", true, true, "5.6 kΩ", "1.8 mA"},
       {1, "12", true, false, "5.2 kΩ", "2.0 mA"},
-      {5, "5", false, true, "120.0 Ω", "20.0 mA"},   // already an E24 value
+      {5, "5", false, true, "120.0 Ω", "20.0 mA"},  // already an E24 value
       {5, "4", false, true, "75.0 Ω", "18.7 mA"},
       {1, "4", true, true, "1.2 kΩ", "1.9 mA"},
-      {8, "2", false, false, "---", "20.0 mA"},      // below the forward voltage
-      {8, "2", false, true, "---", "20.0 mA"},       // the same with E24: no infinite current
-      {0, "1.6", false, true, "Ω", "A"},             // exactly the forward voltage: 0 / 0
+      {8, "2", false, false, "---", "20.0 mA"},  // below the forward voltage
+      {8, "2", false, true, "---", "20.0 mA"},   // the same with E24: no infinite current
+      {0, "1.6", false, true, "Ω", "A"},         // exactly the forward voltage: 0 / 0
       {0, "1.6", false, false, "Ω", "A"},
-      {1, "", false, true, "---", "20.0 mA"},        // empty supply: 0 V
+      {1, "", false, true, "---", "20.0 mA"},  // empty supply: 0 V
       {1, "", true, false, "---", "2.0 mA"},
       {4, "12", false, true, "510.0 Ω", "19.0 mA"},
       {4, "12.", false, true, "510.0 Ω", "19.0 mA"},
@@ -446,8 +459,10 @@ TEST_F(Tabs, LedCheckBoxesRecomputeBothLabels) {
     const char* resistor;
     const char* current;
   } kClicks[] = {
-      {"LedLPCheckBox", "5.6 kΩ", "1.8 mA"},   {"LedNormCheckBox", "5.2 kΩ", "2.0 mA"},
-      {"LedLPCheckBox", "515.0 Ω", "20.0 mA"}, {"LedNormCheckBox", "560.0 Ω", "18.4 mA"},
+      {"LedLPCheckBox", "5.6 kΩ", "1.8 mA"},
+      {"LedNormCheckBox", "5.2 kΩ", "2.0 mA"},
+      {"LedLPCheckBox", "515.0 Ω", "20.0 mA"},
+      {"LedNormCheckBox", "560.0 Ω", "18.4 mA"},
   };
   for (const auto& c : kClicks) {
     SCOPED_TRACE(c.box);
@@ -503,17 +518,33 @@ TEST_F(Tabs, LedBadSupplyIsReportedAndLeavesBothLabels) {
   ResetLedTab();
 }
 
-TEST_F(Tabs, LedSupplyOfFortyDigitsReadsItsFirstThirtyTwo) {
+TEST_F(Tabs, FortyDigitsAreReadAsTheirFirstThirtyTwo) {
   ResetLedTab();
+  ResetRegulatorTab();
+  // The current group unsnapped: snapped, every huge current gives the smallest resistor.
+  SetTicked("CurrentRegulNormCheckBox", false);
   const std::string kDigits = "1234567890123456789012345678901234567890";
-  std::map<std::size_t, std::vector<std::string>> shown;
-  for (std::size_t length : {40u, 32u, 31u}) {
-    PasteInto(kLedSupply, kDigits.substr(0, length));
-    shown[length] = {LabelText("LedResistorUnitLabel"), LabelText("LedCurrentUnitLabel")};
+  const struct {
+    const char* field;
+    std::vector<const char*> labels;
+  } kFields[] = {
+      {kLedSupply, {"LedResistorUnitLabel", "LedCurrentUnitLabel"}},
+      {"VoltageRegulEdit", {"VoltageRegulResistorUnitLabel", "VoltageRegulUnitLabel2"}},
+      {"CurrentRegulEdit", {"CurrentRegulResistorUnitLabel", "CurrentRegulUnitLabel2"}},
+  };
+  for (const auto& f : kFields) {
+    SCOPED_TRACE(f.field);
+    std::map<std::size_t, std::vector<std::string>> shown;
+    for (std::size_t length : {40u, 32u, 31u}) {
+      PasteInto(f.field, kDigits.substr(0, length));
+      for (const char* id : f.labels) shown[length].push_back(LabelText(id));
+    }
+    EXPECT_EQ(shown[40], shown[32]);
+    EXPECT_NE(shown[32], shown[31]);
+    EXPECT_NE(shown[32][0], "---");
   }
-  EXPECT_EQ(shown[40], shown[32]);
-  EXPECT_NE(shown[32], shown[31]);
   ResetLedTab();
+  ResetRegulatorTab();
 }
 
 // ---- Regulators ----

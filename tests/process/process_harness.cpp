@@ -42,8 +42,9 @@ constexpr int kOperationMs = 10000;
 constexpr int kMaxDepth = 40;
 constexpr int kMaxNodes = 5000;
 
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
+void SleepMs(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 // The environment of a child: ours, with the changes applied in order.
 std::vector<std::string> ChildEnvironment(const std::vector<TVariable>& changes) {
@@ -234,30 +235,34 @@ class TAccessibilityBus {
     address_ = "unix:path=" + dir_ + "/bus";
     ::mkdir((dir_ + "/services").c_str(), 0755);
     WriteFile(dir_ + "/services/org.a11y.atspi.Registry.service",
-              "[D-BUS Service]\nName=org.a11y.atspi.Registry\nExec=" + std::string(kRegistryDaemon) +
-                  "\n");
+              "[D-BUS Service]\nName=org.a11y.atspi.Registry\nExec=" +
+                  std::string(kRegistryDaemon) + "\n");
     WriteFile(dir_ + "/bus.conf",
               "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
               " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
               "<busconfig>\n"
               "  <type>accessibility</type>\n"
-              "  <listen>" + address_ + "</listen>\n"
-              "  <auth>EXTERNAL</auth>\n"
-              "  <servicedir>" + dir_ + "/services</servicedir>\n"
-              "  <policy context=\"default\">\n"
-              "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-              "    <allow eavesdrop=\"true\"/>\n"
-              "    <allow own=\"*\"/>\n"
-              "  </policy>\n"
-              "</busconfig>\n");
+              "  <listen>" +
+                  address_ +
+                  "</listen>\n"
+                  "  <auth>EXTERNAL</auth>\n"
+                  "  <servicedir>" +
+                  dir_ +
+                  "/services</servicedir>\n"
+                  "  <policy context=\"default\">\n"
+                  "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                  "    <allow eavesdrop=\"true\"/>\n"
+                  "    <allow own=\"*\"/>\n"
+                  "  </policy>\n"
+                  "</busconfig>\n");
     const int log = ::open((dir_ + "/bus.log").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     int ready[2];
     if (::pipe2(ready, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     // The registry, started by the daemon, finds the bus through this variable.
     std::string spawnError;
-    pid_ = Spawn({kBusDaemon, "--nofork", "--config-file=" + dir_ + "/bus.conf", "--print-address=3"},
-                 ChildEnvironment({{"AT_SPI_BUS_ADDRESS", address_}}), "", log, log, ready[1],
-                 spawnError);
+    pid_ = Spawn(
+        {kBusDaemon, "--nofork", "--config-file=" + dir_ + "/bus.conf", "--print-address=3"},
+        ChildEnvironment({{"AT_SPI_BUS_ADDRESS", address_}}), "", log, log, ready[1], spawnError);
     ::close(ready[1]);
     if (log >= 0) ::close(log);
     if (pid_ <= 0) {
@@ -320,7 +325,9 @@ constexpr char kAccessible[] = "org.a11y.atspi.Accessible";
 constexpr char kRootPath[] = "/org/a11y/atspi/accessible/root";
 constexpr char kRegistry[] = "org.a11y.atspi.Registry";
 
-GDBusConnection* Connection() { return TAccessibilityBus::Instance().Connection(); }
+GDBusConnection* Connection() {
+  return TAccessibilityBus::Instance().Connection();
+}
 
 // The end of the current reading or search: calls after it fail at once, so that a program
 // that stops answering costs one call's time-out, not one per control.
@@ -411,9 +418,15 @@ std::string StringReply(const TRef& ref, const char* interface, const char* meth
   return text ? text : "";
 }
 
-std::string IdOf(const TRef& ref) { return StringProperty(ref, "AccessibleId"); }
-std::string NameOf(const TRef& ref) { return StringProperty(ref, "Name"); }
-std::string RoleOf(const TRef& ref) { return StringReply(ref, kAccessible, "GetRoleName"); }
+std::string IdOf(const TRef& ref) {
+  return StringProperty(ref, "AccessibleId");
+}
+std::string NameOf(const TRef& ref) {
+  return StringProperty(ref, "Name");
+}
+std::string RoleOf(const TRef& ref) {
+  return StringReply(ref, kAccessible, "GetRoleName");
+}
 
 bool HasState(const TRef& ref, unsigned state) {
   TVariant reply(Call(ref, kAccessible, "GetState", nullptr, "(au)"));
@@ -469,8 +482,8 @@ void Walk(const TRef& node, TSnapshot& snapshot, int depth, int& budget) {
     control.role = RoleOf(node);
     control.name = NameOf(node);
     if (HasInterface(node, "org.a11y.atspi.Text")) {
-      TVariant text(Call(node, "org.a11y.atspi.Text", "GetText", g_variant_new("(ii)", 0, -1),
-                         "(s)"));
+      TVariant text(
+          Call(node, "org.a11y.atspi.Text", "GetText", g_variant_new("(ii)", 0, -1), "(s)"));
       const gchar* value = nullptr;
       if (text) g_variant_get(text.value, "(&s)", &value);
       control.text = value ? value : "";
@@ -537,7 +550,9 @@ int TSnapshot::Selected(const std::string& id) const {
 
 TTemporaryDirectory::TTemporaryDirectory() : path_(MakeTemporaryDirectory("velmora-test")) {}
 
-TTemporaryDirectory::~TTemporaryDirectory() { RemoveTree(path_); }
+TTemporaryDirectory::~TTemporaryDirectory() {
+  RemoveTree(path_);
+}
 
 void TTemporaryDirectory::Write(const std::string& relative, const std::string& content) const {
   const std::string path = *this / relative;
@@ -561,7 +576,9 @@ void TTemporaryDirectory::MakeFifo(const std::string& relative) const {
   }
 }
 
-void TTemporaryDirectory::Remove(const std::string& relative) const { RemoveTree(*this / relative); }
+void TTemporaryDirectory::Remove(const std::string& relative) const {
+  RemoveTree(*this / relative);
+}
 
 // ---- TProgram ----
 
@@ -611,14 +628,18 @@ void TProgram::Kill() {
   status_ = Reap(pid_, 5000);
 }
 
-std::string TProgram::Stdout() const { return ReadAll(stdoutFd_); }
-std::string TProgram::Stderr() const { return ReadAll(stderrFd_); }
+std::string TProgram::Stdout() const {
+  return ReadAll(stdoutFd_);
+}
+std::string TProgram::Stderr() const {
+  return ReadAll(stderrFd_);
+}
 
 bool TProgram::FindApplication() {
   if (!applicationBus_.empty()) return true;
   // The registry lists every program on the bus; it is started on the first call.
-  TVariant reply(Call({kRegistry, kRootPath}, kAccessible, "GetChildren", nullptr,
-                      "(a(so))", true));
+  TVariant reply(
+      Call({kRegistry, kRootPath}, kAccessible, "GetChildren", nullptr, "(a(so))", true));
   if (!reply) return false;
   TVariant array(g_variant_get_child_value(reply.value, 0));
   for (const TRef& app : RefsIn(array.value)) {
@@ -689,8 +710,8 @@ bool TProgram::Press(const std::string& windowId, const std::string& controlId) 
   TOperation operation;
   const std::optional<TRef> control = FindById({applicationBus_, window}, controlId);
   if (!control) return false;
-  TVariant done(Call(*control, "org.a11y.atspi.Action", "DoAction", g_variant_new("(i)", 0),
-                     "(b)"));
+  TVariant done(
+      Call(*control, "org.a11y.atspi.Action", "DoAction", g_variant_new("(i)", 0), "(b)"));
   gboolean ok = FALSE;
   if (done) g_variant_get(done.value, "(b)", &ok);
   return ok;

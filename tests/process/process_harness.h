@@ -103,8 +103,7 @@ class TProgram {
   TSnapshot Read(const std::string& windowId);
   // Reads the window until condition holds or the time runs out; returns the last reading.
   TSnapshot ReadUntil(const std::string& windowId,
-                      const std::function<bool(const TSnapshot&)>& condition,
-                      int timeoutMs = 5000);
+                      const std::function<bool(const TSnapshot&)>& condition, int timeoutMs = 5000);
   // Performs a control's default action, as a click on a button does. The program does it
   // from its own main loop, so a modal window opened by it does not block the caller.
   bool Press(const std::string& windowId, const std::string& controlId);

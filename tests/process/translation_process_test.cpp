@@ -121,7 +121,9 @@ struct TFile {
   TKind kind = TKind::kText;
 };
 
-std::string Short(const char* code) { return std::string("Languages/Velmora_qz.") + code + ".po"; }
+std::string Short(const char* code) {
+  return std::string("Languages/Velmora_qz.") + code + ".po";
+}
 
 // ---- Expectations ----
 
@@ -134,9 +136,9 @@ struct TExpected {
   std::array<std::string, 20> Texts() const {
     std::array<std::string, 20> texts;
     for (std::size_t i = 0; i < kTexts.size(); ++i) {
-      texts[i] = english ? kTexts[i].english
-                         : tag.empty() ? kTexts[i].french
-                                       : tag + " " + kTexts[i].french;
+      texts[i] = english       ? kTexts[i].english
+                 : tag.empty() ? kTexts[i].french
+                               : tag + " " + kTexts[i].french;
     }
     for (const auto& [name, value] : overrides) texts[IndexOf(name)] = value;
     return texts;
@@ -158,7 +160,9 @@ struct TCase {
   std::vector<TFile> filesAfterStart{};
 };
 
-void PrintTo(const TCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const TCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 std::vector<TVariable> Lang(const char* all, const char* messages, const char* lang) {
   auto value = [](const char* v) { return v ? std::optional<std::string>(v) : std::nullopt; };
@@ -195,21 +199,33 @@ std::vector<TCase> Cases() {
       {"no language variable: French, LANGUAGE and LC_CTYPE not consulted",
        Plus(Lang(kUnset, kUnset, kUnset),
             {{"LANGUAGE", "en_GB.UTF-8"}, {"LC_CTYPE", "de_DE.UTF-8"}}),
-       kDecoys, {}, TWhere::kTemporary, TOutput::kNothing, true},
+       kDecoys,
+       {},
+       TWhere::kTemporary,
+       TOutput::kNothing,
+       true},
       {"every language variable empty: French", Lang("", "", ""), kDecoys, {}},
-      {"LC_ALL before LANG", Lang("de_DE.UTF-8", kUnset, "fr_FR.UTF-8"),
-       {{Short("de"), Tagged("de")}, {Short("fr"), Tagged("fr")},
+      {"LC_ALL before LANG",
+       Lang("de_DE.UTF-8", kUnset, "fr_FR.UTF-8"),
+       {{Short("de"), Tagged("de")},
+        {Short("fr"), Tagged("fr")},
         {Short("fr_FR.UTF-8"), Tagged("fr_FR")}},
        {"de"}},
-      {"an empty LC_ALL is passed over for LC_MESSAGES", Lang("", "de_DE.UTF-8", "fr_FR.UTF-8"),
+      {"an empty LC_ALL is passed over for LC_MESSAGES",
+       Lang("", "de_DE.UTF-8", "fr_FR.UTF-8"),
        {{Short("de"), Tagged("de")}, {Short("fr"), Tagged("fr")}},
        {"de"}},
-      {"LANG alone, short-code catalogue only", Lang(kUnset, kUnset, "fr_FR.UTF-8"),
+      {"LANG alone, short-code catalogue only",
+       Lang(kUnset, kUnset, "fr_FR.UTF-8"),
        {{Short("fr"), Tagged("fr")}},
-       {"fr"}, TWhere::kTemporary, TOutput::kNothing, true,
+       {"fr"},
+       TWhere::kTemporary,
+       TOutput::kNothing,
+       true,
        // Read once at start-up: a later change of the file changes nothing.
        {{Short("fr"), Tagged("late")}, {Short("fr_FR.UTF-8"), Tagged("late")}}},
-      {"full-code catalogue only", Lang(kUnset, kUnset, "fr_FR.UTF-8"),
+      {"full-code catalogue only",
+       Lang(kUnset, kUnset, "fr_FR.UTF-8"),
        {{Short("fr_FR.UTF-8"), Tagged("fr_FR")}},
        {"fr_FR"}},
       {"both catalogues: the full-code one decides every text, French where it has none",
@@ -223,11 +239,15 @@ std::vector<TCase> Cases() {
         {{"declarations.quitstring", "Sortie"},
          {"declarations.aboutformtitle", "Au sujet"},
          {"declarations.redledstring", "Rouge vif (1.7V)"}}},
-       TWhere::kTemporary, TOutput::kNothing, true},
-      {"the code is taken whole, never parsed", Lang(kUnset, kUnset, "fr_FR.UTF-8"),
+       TWhere::kTemporary,
+       TOutput::kNothing,
+       true},
+      {"the code is taken whole, never parsed",
+       Lang(kUnset, kUnset, "fr_FR.UTF-8"),
        {{Short("fr_FR"), Tagged("fr_FR")}, {Short("fr_FR.utf8"), Tagged("utf8")}},
        {}},
-      {"LANG=C: the one file for both codes", Lang(kUnset, kUnset, "C"),
+      {"LANG=C: the one file for both codes",
+       Lang(kUnset, kUnset, "C"),
        {{Short("C"), Tagged("C")}},
        {"C"}},
       {"references with ':' and in upper case; a line of two references is one reference",
@@ -243,20 +263,19 @@ std::vector<TCase> Cases() {
          {"declarations.aboutstring", "About by colon"}}}},
       {"msgid matches when no reference does; references first; exact comparison",
        Lang(kUnset, kUnset, "fr_FR.UTF-8"),
-       {{Short("fr"),
-         Po({Entry("main.quitbutton.caption", "Quitter", "Leave"),
-             Entry("other.unit", "Échelle", "Scale by msgid"),
-             Entry("declarations.scalestring", "something else", "Scale by reference"),
-             Entry("other.unit", "réel", "not exactly the default"),
-             Entry("other.unit", "Bleue (2.6V)", "Bleu clair (2.6V)")})}},
+       {{Short("fr"), Po({Entry("main.quitbutton.caption", "Quitter", "Leave"),
+                          Entry("other.unit", "Échelle", "Scale by msgid"),
+                          Entry("declarations.scalestring", "something else", "Scale by reference"),
+                          Entry("other.unit", "réel", "not exactly the default"),
+                          Entry("other.unit", "Bleue (2.6V)", "Bleu clair (2.6V)")})}},
        {"",
         {{"declarations.quitstring", "Leave"},
          {"declarations.scalestring", "Scale by reference"},
          {"declarations.bluledstring", "Bleu clair (2.6V)"}}}},
-      {"entries without a reference are not used", Lang(kUnset, kUnset, "fr_FR.UTF-8"),
-       {{Short("fr"),
-         Po({"#. a comment for translators\n#, fuzzy\n" + Entry("", "Quitter", "Exit"),
-             Entry("", "Échelle", "Scale")})}},
+      {"entries without a reference are not used",
+       Lang(kUnset, kUnset, "fr_FR.UTF-8"),
+       {{Short("fr"), Po({"#. a comment for translators\n#, fuzzy\n" + Entry("", "Quitter", "Exit"),
+                          Entry("", "Échelle", "Scale")})}},
        {}},
       {"empty translations are not used, not even to stop a msgid match (context ignored)",
        Lang(kUnset, kUnset, "fr_FR.UTF-8"),
@@ -265,7 +284,8 @@ std::vector<TCase> Cases() {
              "#: other.unit\nmsgctxt \"other\"\nmsgid \"Quitter\"\nmsgstr \"Leave\"\n\n",
              Entry("declarations.scalestring", "Échelle", "")})}},
        {"", {{"declarations.quitstring", "Leave"}}}},
-      {"fuzzy entries are used", Lang(kUnset, kUnset, "fr_FR.UTF-8"),
+      {"fuzzy entries are used",
+       Lang(kUnset, kUnset, "fr_FR.UTF-8"),
        {{Short("fr"),
          Po({"#, fuzzy\n" + Entry("declarations.quitstring", "Quitter", "Quit, roughly"),
              "#, fuzzy, c-format\n" +
@@ -273,7 +293,8 @@ std::vector<TCase> Cases() {
        {"",
         {{"declarations.quitstring", "Quit, roughly"},
          {"declarations.greenledstring", "Vert (2.3V)"}}}},
-      {"escapes and continuation lines", Lang(kUnset, kUnset, "fr_FR.UTF-8"),
+      {"escapes and continuation lines",
+       Lang(kUnset, kUnset, "fr_FR.UTF-8"),
        {{Short("fr"), Po({R"(#: declarations.scalestring
 msgid ""
 "Éch"
@@ -300,13 +321,16 @@ msgstr "R\303\251el\x21"
          {"declarations.quitstring", "Quit\tnow"},
          {"declarations.resultstring", "Line 1\nLine 2"},
          {"declarations.realstring", "Réel!"}}}},
-      {"a broken catalogue: French, and nothing on stderr", Lang(kUnset, kUnset, "fr_FR.UTF-8"),
+      {"a broken catalogue: French, and nothing on stderr",
+       Lang(kUnset, kUnset, "fr_FR.UTF-8"),
        {{Short("fr"), Broken()}},
        {}},
       {"a broken catalogue says one line in the debug log when asked",
        Plus(Lang(kUnset, kUnset, "fr_FR.UTF-8"), {{"G_MESSAGES_DEBUG", "Velmora"}}),
        {{Short("fr"), Broken()}},
-       {}, TWhere::kTemporary, TOutput::kOneDebugLine},
+       {},
+       TWhere::kTemporary,
+       TOutput::kOneDebugLine},
       {"a broken short-code catalogue: the full-code one's texts",
        Lang(kUnset, kUnset, "fr_FR.UTF-8"),
        {{Short("fr"), Broken()}, {Short("fr_FR.UTF-8"), Tagged("fr_FR")}},
@@ -321,31 +345,45 @@ msgstr "R\303\251el\x21"
         {Short("fr_FR.UTF-8"), Garbage()}},
        {"", {{"declarations.quitstring", "Quit from short"}}}},
       {"an empty file", Lang(kUnset, kUnset, "fr_FR.UTF-8"), {{Short("fr"), ""}}, {}},
-      {"a directory in place of the file", Lang(kUnset, kUnset, "fr_FR.UTF-8"),
+      {"a directory in place of the file",
+       Lang(kUnset, kUnset, "fr_FR.UTF-8"),
        {{Short("fr"), "", TKind::kDirectory}, {Short("fr_FR.UTF-8"), "", TKind::kDirectory}},
        {}},
-      {"a FIFO in place of the file: no wait for a writer", Lang(kUnset, kUnset, "fr_FR.UTF-8"),
+      {"a FIFO in place of the file: no wait for a writer",
+       Lang(kUnset, kUnset, "fr_FR.UTF-8"),
        {{Short("fr"), "", TKind::kFifo}, {Short("fr_FR.UTF-8"), Tagged("fr_FR")}},
        {"fr_FR"}},
       {"binary garbage", Lang(kUnset, kUnset, "fr_FR.UTF-8"), {{Short("fr"), Garbage()}}, {}},
-      {"a huge catalogue (40 MB) is not read", Lang(kUnset, kUnset, "fr_FR.UTF-8"),
+      {"a huge catalogue (40 MB) is not read",
+       Lang(kUnset, kUnset, "fr_FR.UTF-8"),
        {{Short("fr"), Tagged("huge"), TKind::kHuge}},
        {}},
-      {"invalid UTF-8 in a UTF-8 catalogue", Lang(kUnset, kUnset, "fr_FR.UTF-8"),
+      {"invalid UTF-8 in a UTF-8 catalogue",
+       Lang(kUnset, kUnset, "fr_FR.UTF-8"),
        {{Short("fr"), Po({Entry("declarations.quitstring", "Quitter", "Quit \xC3\x28")})}},
        {}},
-      {"a declared Latin-1 catalogue is converted", Lang(kUnset, kUnset, "de_DE.UTF-8"),
+      {"a declared Latin-1 catalogue is converted",
+       Lang(kUnset, kUnset, "de_DE.UTF-8"),
        {{Short("de"),
          "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n" +
-             Entry("declarations.scalestring", "\xC9" "chelle", "Ma\xDF" "stab")}},
+             Entry("declarations.scalestring",
+                   "\xC9"
+                   "chelle",
+                   "Ma\xDF"
+                   "stab")}},
        {"", {{"declarations.scalestring", "Maßstab"}}}},
-      {"another working directory: no catalogue found", Lang(kUnset, kUnset, "en_GB.UTF-8"),
+      {"another working directory: no catalogue found",
+       Lang(kUnset, kUnset, "en_GB.UTF-8"),
        {},
-       {}, TWhere::kProjectLanguages},
+       {},
+       TWhere::kProjectLanguages},
       {"the shipped English catalogue from the project root",
        Lang(kUnset, kUnset, "en_GB.UTF-8"),
        {},
-       {"", {}, true}, TWhere::kProjectRoot, TOutput::kNothing, true},
+       {"", {}, true},
+       TWhere::kProjectRoot,
+       TOutput::kNothing,
+       true},
   };
 }
 
@@ -395,7 +433,8 @@ TEST_P(TranslationAtStartUp, WindowShowsTheExpectedTexts) {
   TLaunch launch;
   launch.program = VELMORA_PROGRAM;
   launch.workingDirectory = c.where == TWhere::kProjectRoot        ? VELMORA_SOURCE_ROOT
-                            : c.where == TWhere::kProjectLanguages ? VELMORA_SOURCE_ROOT "/Languages"
+                            : c.where == TWhere::kProjectLanguages ? VELMORA_SOURCE_ROOT
+                                "/Languages"
                                                                    : dir.Path();
   // Only the case's own variables decide; the test's environment may hold any of them.
   launch.environment = Plus({{"LC_ALL", std::nullopt},
