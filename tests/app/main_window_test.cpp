@@ -6,33 +6,18 @@
 #include <gtest/gtest.h>
 
 #include "about/about_form.h"
-#include "app/main_form.h"
-#include "platform/application.h"
 #include "platform/error_report.h"
-#include "tests/gui_driver.h"
+#include "tests/app/main_window_fixture.h"
 
 namespace {
 
 using namespace GuiDriver;
+using namespace MainWindowFixture;
 
-// One main window for the whole binary, as in the program.
-class MainWindowEnvironment : public testing::Environment {
- public:
-  void SetUp() override {
-    Platform::Application.CreateForm(MainForm);
-    Platform::Application.CreateForm(AboutForm);
-    MainForm->Show();
-    ASSERT_TRUE(ShowAndFocus(MainForm->Window()));
-    StartAnsweringErrorReports();
-  }
-};
-const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
+const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new TEnvironment);
 
-GtkWidget* W(const char* id) { return GTK_WIDGET(MainForm->Find(id)); }
-std::string EntryText(const char* id) { return gtk_entry_get_text(GTK_ENTRY(W(id))); }
-std::string LabelText(const char* id) { return gtk_label_get_text(GTK_LABEL(W(id))); }
 bool Sensitive(const char* id) { return gtk_widget_get_sensitive(W(id)); }
-bool Active(const char* id) { return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(W(id))); }
+bool Active(const char* id) { return Ticked(id); }
 
 class MainWindow : public testing::Test {
  protected:

@@ -1,7 +1,6 @@
 // The Rail code, LEDs and Regulators tabs of the real main window, driven by real key and
 // mouse events under a private X server.
 #include <algorithm>
-#include <cstdio>
 #include <initializer_list>
 #include <map>
 #include <ostream>
@@ -10,65 +9,15 @@
 
 #include <gtest/gtest.h>
 
-#include "about/about_form.h"
-#include "app/main_form.h"
-#include "platform/application.h"
 #include "platform/error_report.h"
-#include "tests/gui_driver.h"
+#include "tests/app/main_window_fixture.h"
 
 namespace {
 
 using namespace GuiDriver;
+using namespace MainWindowFixture;
 
-// The driver answers each error report with one real click on OK. A click sent before the
-// window manager has placed the box is lost, and the box's modal loop would then wait for ever
-// (seen once here under load). So a box still open after two seconds is answered OK directly,
-// and the test says so on stderr.
-gboolean AnswerStuckReport(gpointer) {
-  static GtkWidget* seen = nullptr;
-  static gint64 since = 0;
-  GtkWidget* report = VisibleWindowNamed("ErrorReport");
-  const gint64 now = g_get_monotonic_time();
-  if (report != seen) {
-    seen = report;
-    since = now;
-  } else if (report && now - since > 2 * G_USEC_PER_SEC) {
-    fprintf(stderr, "note: an error report was still open after its OK click; answered directly\n");
-    gtk_dialog_response(GTK_DIALOG(report), GTK_RESPONSE_OK);
-    since = now;
-  }
-  return TRUE;
-}
-
-// One main window for the whole binary, as in the program.
-class TabsEnvironment : public testing::Environment {
- public:
-  void SetUp() override {
-    Platform::Application.CreateForm(MainForm);
-    Platform::Application.CreateForm(AboutForm);
-    MainForm->Show();
-    ASSERT_TRUE(ShowAndFocus(MainForm->Window()));
-    StartAnsweringErrorReports();
-    g_timeout_add(250, AnswerStuckReport, nullptr);
-  }
-};
-const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new TabsEnvironment);
-
-GtkWidget* W(const char* id) {
-  return GTK_WIDGET(MainForm->Find(id));
-}
-std::string EntryText(const char* id) {
-  return gtk_entry_get_text(GTK_ENTRY(W(id)));
-}
-std::string LabelText(const char* id) {
-  return gtk_label_get_text(GTK_LABEL(W(id)));
-}
-bool Ticked(const char* id) {
-  return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(W(id)));
-}
-int Chosen(const char* id) {
-  return gtk_combo_box_get_active(GTK_COMBO_BOX(W(id)));
-}
+const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new TEnvironment);
 
 constexpr const char* kLedSupply = "LedVoltageComboBoxEntry";
 constexpr std::initializer_list<const char*> kResultLabels = {
