@@ -81,6 +81,22 @@ void SetLabelText(GtkLabel* label, const std::string& text) {
   if (text != gtk_label_get_text(label)) gtk_label_set_text(label, text.c_str());
 }
 
+// A button's label is rebuilt, image and all, on every set: skip texts it already shows.
+void SetButtonLabel(GtkButton* button, const std::string& text) {
+  const gchar* shown = gtk_button_get_label(button);
+  if (!shown || text != shown) gtk_button_set_label(button, text.c_str());
+}
+
+void SetFrameLabel(GtkFrame* frame, const std::string& text) {
+  const gchar* shown = gtk_frame_get_label(frame);
+  if (!shown || text != shown) gtk_frame_set_label(frame, text.c_str());
+}
+
+void SetWindowTitle(GtkWindow* window, const std::string& text) {
+  const gchar* shown = gtk_window_get_title(window);
+  if (!shown || text != shown) gtk_window_set_title(window, text.c_str());
+}
+
 }  // namespace
 
 const Platform::THandlerBinding TMainForm::kHandlers[] = {
@@ -165,8 +181,11 @@ void TMainForm::FormCreate() {
   GtkTreeIter row;
   gboolean more = gtk_tree_model_get_iter_first(GTK_TREE_MODEL(colors), &row);
   for (std::size_t i = Declarations::kIrLedString; i <= Declarations::kWhiteLedString && more; ++i) {
-    gtk_list_store_set(colors, &row, 0,
-                       Declarations::Text(static_cast<Declarations::TextIndex>(i)).c_str(), -1);
+    const std::string& text = Declarations::Text(static_cast<Declarations::TextIndex>(i));
+    gchar* shown = nullptr;
+    gtk_tree_model_get(GTK_TREE_MODEL(colors), &row, 0, &shown, -1);
+    if (!shown || text != shown) gtk_list_store_set(colors, &row, 0, text.c_str(), -1);
+    g_free(shown);
     more = gtk_tree_model_iter_next(GTK_TREE_MODEL(colors), &row);
   }
   FillRegulatorTable();
@@ -174,15 +193,15 @@ void TMainForm::FormCreate() {
 
 void TMainForm::Translate() {
   using namespace Declarations;
-  gtk_window_set_title(Window(), Text(kMainFormTitle).c_str());
-  gtk_label_set_text(ScaleLabel, Text(kScaleString).c_str());
-  gtk_frame_set_label(GroupBox, Text(kResultString).c_str());
-  gtk_button_set_label(GTK_BUTTON(RealRadioButton), Text(kRealString).c_str());
-  gtk_label_set_text(RealUnitLabel, Text(kRealUnitString).c_str());
-  gtk_button_set_label(GTK_BUTTON(ReduceRadioButton), Text(kReduceString).c_str());
-  gtk_label_set_text(ReduceUnitLabel, Text(kReduceUnitString).c_str());
-  gtk_button_set_label(AboutButton, Text(kAboutString).c_str());
-  gtk_button_set_label(QuitButton, Text(kQuitString).c_str());
+  SetWindowTitle(Window(), Text(kMainFormTitle));
+  SetLabelText(ScaleLabel, Text(kScaleString));
+  SetFrameLabel(GroupBox, Text(kResultString));
+  SetButtonLabel(GTK_BUTTON(RealRadioButton), Text(kRealString));
+  SetLabelText(RealUnitLabel, Text(kRealUnitString));
+  SetButtonLabel(GTK_BUTTON(ReduceRadioButton), Text(kReduceString));
+  SetLabelText(ReduceUnitLabel, Text(kReduceUnitString));
+  SetButtonLabel(AboutButton, Text(kAboutString));
+  SetButtonLabel(QuitButton, Text(kQuitString));
 }
 
 void TMainForm::EditKeyPress(GObject*, char32_t& key) { key = EntryRules::FilterKey(key); }

@@ -24,14 +24,60 @@ std::map<std::string, TDescriptionSource>& Registry() {
   return registry;
 }
 
+// Accessible ids. With an accessibility implementation loaded (gail, from GTK_MODULES), every
+// control's accessible is made and named while the form is read, ready for assistive technology
+// walking the window. Without one, accessibles are inert no-op objects that nothing outside the
+// process sees, and making one per control costs about 1 % of the start-up; they are then made
+// on first request, by a factory that gives each the name it would have had.
+struct TNamingFactory {
+  AtkObjectFactory parent;
+};
+struct TNamingFactoryClass {
+  AtkObjectFactoryClass parent;
+};
+
+AtkObject* CreateNamedAccessible(GObject* object) {
+  AtkObject* accessible = atk_no_op_object_new(object);
+  const gchar* id =
+      GTK_IS_BUILDABLE(object) ? gtk_buildable_get_name(GTK_BUILDABLE(object)) : nullptr;
+  if (id) atk_object_set_accessible_id(accessible, id);
+  return accessible;
+}
+
+GType NoOpAccessibleType() { return ATK_TYPE_NO_OP_OBJECT; }
+
+GType NamingFactoryType() {
+  static const GType type = g_type_register_static_simple(
+      ATK_TYPE_OBJECT_FACTORY, "VelmoraNamingAccessibleFactory", sizeof(TNamingFactoryClass),
+      [](gpointer klass, gpointer) {
+        AtkObjectFactoryClass* factory = ATK_OBJECT_FACTORY_CLASS(klass);
+        factory->create_accessible = CreateNamedAccessible;
+        factory->get_accessible_type = NoOpAccessibleType;
+      },
+      sizeof(TNamingFactory), nullptr, static_cast<GTypeFlags>(0));
+  return type;
+}
+
+// True when accessibles must be named now: an accessibility implementation has registered its
+// factories. Otherwise installs the naming factory for every widget (once).
+bool AccessiblesNamedEagerly() {
+  AtkRegistry* registry = atk_get_default_registry();
+  const GType current = atk_registry_get_factory_type(registry, GTK_TYPE_WIDGET);
+  if (current == G_TYPE_INVALID) {
+    atk_registry_set_factory_type(registry, GTK_TYPE_WIDGET, NamingFactoryType());
+    return false;
+  }
+  return current != NamingFactoryType();
+}
+
 // Carries a handler's design name to the widget and to assistive technology.
-void NameWidget(GObject* object) {
+void NameWidget(GObject* object, bool nameAccessible) {
   if (!GTK_IS_WIDGET(object)) return;
   const gchar* id = gtk_buildable_get_name(GTK_BUILDABLE(object));
   if (!id) return;
   GtkWidget* widget = GTK_WIDGET(object);
   gtk_widget_set_name(widget, id);
-  atk_object_set_accessible_id(gtk_widget_get_accessible(widget), id);
+  if (nameAccessible) atk_object_set_accessible_id(gtk_widget_get_accessible(widget), id);
 }
 
 // A control of a GtkFixed that its text or the theme makes larger than its designed box would be
@@ -39,16 +85,20 @@ void NameWidget(GObject* object) {
 // to their natural size, keeping their box's centre (lists, vertically) or its anchored edge
 // (labels: the left edge, or the right one for right-aligned text).
 void FitToContent(GtkWidget* widget) {
+  if (!GTK_IS_COMBO_BOX(widget) && !GTK_IS_LABEL(widget)) return;
   GtkWidget* parent = gtk_widget_get_parent(widget);
   if (!parent || !GTK_IS_FIXED(parent)) return;
   int width = 0;
   int height = 0;
   gtk_widget_get_size_request(widget, &width, &height);
   if (width <= 0 || height <= 0) return;
+  // A widget's own requisition is its natural size; the size set on it only overrides what its
+  // parent is told. Read that way, the measurement stays valid for the window's first layout,
+  // where a list would otherwise measure all its items once more.
+  GtkRequisition told{};
+  gtk_widget_size_request(widget, &told);
   GtkRequisition natural{};
-  gtk_widget_set_size_request(widget, -1, -1);
-  gtk_widget_size_request(widget, &natural);
-  gtk_widget_set_size_request(widget, width, height);
+  gtk_widget_get_requisition(widget, &natural);
   int x = 0;
   int y = 0;
   gtk_container_child_get(GTK_CONTAINER(parent), widget, "x", &x, "y", &y, nullptr);
@@ -179,21 +229,23 @@ TForm::~TForm() {
 void TForm::Create() {
   const std::string xml = FormDescription(className_);
   if (xml.empty()) g_error("no form description registered for %s", className_.c_str());
+  // Before any widget exists, so that the naming factory makes every one of their accessibles.
+  const bool nameAccessibles = AccessiblesNamedEagerly();
   builder_ = gtk_builder_new();
   GError* error = nullptr;
   if (!gtk_builder_add_from_string(builder_, xml.data(), xml.size(), &error)) {
     g_error("form description of %s: %s", className_.c_str(), error->message);
   }
   GSList* objects = gtk_builder_get_objects(builder_);
-  for (GSList* item = objects; item; item = item->next) NameWidget(G_OBJECT(item->data));
+  for (GSList* item = objects; item; item = item->next) {
+    NameWidget(G_OBJECT(item->data), nameAccessibles);
+  }
   g_slist_free(objects);
   gtk_builder_connect_signals_full(builder_, &TForm::ConnectSignal, this);
   window_ = GTK_WINDOW(Find(windowId_.c_str()));
   g_signal_connect(window_, "delete-event", G_CALLBACK(&TForm::DeleteEvent), this);
   Loaded();
   Guarded([this] { DoCreate(); });
-  // After the creation code, which may have written translated texts.
-  FitChildrenToContent(GTK_WIDGET(window_));
 }
 
 void TForm::ConnectSignal(GtkBuilder*, GObject* object, const gchar* signalName,
@@ -224,6 +276,14 @@ GObject* TForm::Find(const char* id) const {
 }
 
 void TForm::Show() {
+  // Fitted when first shown, after the creation code has written its translated texts: a
+  // window never shown (the about window until asked for, both windows of a second copy) then
+  // never loads the fonts its texts need. Measuring the about window's title at start-up cost
+  // 7 % of the instructions to the first window.
+  if (!fitted_) {
+    fitted_ = true;
+    FitChildrenToContent(GTK_WIDGET(window_));
+  }
   gtk_widget_show(GTK_WIDGET(window_));
   gtk_window_present(window_);
 }

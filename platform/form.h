@@ -71,7 +71,8 @@ class TForm {
     return reinterpret_cast<W*>(Find(id));
   }
 
-  // Shows the form as a normal window, centred on first show.
+  // Shows the form as a normal window, centred on first show; the first show also grows the
+  // controls whose texts need more room than their designed boxes.
   void Show();
   // Shows the form modally over the main form and returns once it is hidden.
   void ShowModal();
@@ -105,6 +106,7 @@ class TForm {
   GtkBuilder* builder_ = nullptr;
   GtkWindow* window_ = nullptr;
   GMainLoop* modalLoop_ = nullptr;
+  bool fitted_ = false;  // controls grown to their texts, done before the first show
   gulong hideHandler_ = 0;
   std::vector<std::unique_ptr<TConnection>> connections_;
 };
