@@ -24,11 +24,12 @@ std::map<std::string, TDescriptionSource>& Registry() {
   return registry;
 }
 
-// Accessible ids. With an accessibility implementation loaded (gail, from GTK_MODULES), every
-// control's accessible is made and named while the form is read, ready for assistive technology
-// walking the window. Without one, accessibles are inert no-op objects that nothing outside the
-// process sees, and making one per control costs about 1 % of the start-up; they are then made
-// on first request, by a factory that gives each the name it would have had.
+// Accessible ids. Every control carries its design name as its accessible id, where screen
+// readers and end-to-end tests find it. Nothing asks for a control's accessible unless assistive
+// technology does, and making one costs: for the two windows, about 1 % of the start-up without
+// an accessibility module, 7 % with gail. So an accessible is named when it is first made. For
+// each widget type the forms use, the factory registered for it (gail's, or ATK's inert no-op
+// one) is wrapped by one that makes the accessible through it, then sets the id.
 struct TNamingFactory {
   AtkObjectFactory parent;
 };
@@ -36,15 +37,31 @@ struct TNamingFactoryClass {
   AtkObjectFactoryClass parent;
 };
 
+// The factory wrapped for each widget type: an instance of its own (the registry frees the one
+// it made when its type is replaced), or null for ATK's no-op objects.
+std::map<GType, AtkObjectFactory*>& WrappedFactories() {
+  static std::map<GType, AtkObjectFactory*> factories;
+  return factories;
+}
+
 AtkObject* CreateNamedAccessible(GObject* object) {
-  AtkObject* accessible = atk_no_op_object_new(object);
+  AtkObjectFactory* wrapped = nullptr;
+  for (GType type = G_OBJECT_TYPE(object); type; type = g_type_parent(type)) {
+    const auto found = WrappedFactories().find(type);
+    if (found != WrappedFactories().end()) {
+      wrapped = found->second;
+      break;
+    }
+  }
+  AtkObject* accessible = wrapped ? atk_object_factory_create_accessible(wrapped, object)
+                                  : atk_no_op_object_new(object);
   const gchar* id =
       GTK_IS_BUILDABLE(object) ? gtk_buildable_get_name(GTK_BUILDABLE(object)) : nullptr;
-  if (id) atk_object_set_accessible_id(accessible, id);
+  if (accessible && id) atk_object_set_accessible_id(accessible, id);
   return accessible;
 }
 
-GType NoOpAccessibleType() { return ATK_TYPE_NO_OP_OBJECT; }
+GType AccessibleType() { return ATK_TYPE_OBJECT; }
 
 GType NamingFactoryType() {
   static const GType type = g_type_register_static_simple(
@@ -52,32 +69,36 @@ GType NamingFactoryType() {
       [](gpointer klass, gpointer) {
         AtkObjectFactoryClass* factory = ATK_OBJECT_FACTORY_CLASS(klass);
         factory->create_accessible = CreateNamedAccessible;
-        factory->get_accessible_type = NoOpAccessibleType;
+        factory->get_accessible_type = AccessibleType;
       },
       sizeof(TNamingFactory), nullptr, static_cast<GTypeFlags>(0));
   return type;
 }
 
-// True when accessibles must be named now: an accessibility implementation has registered its
-// factories. Otherwise installs the naming factory for every widget (once).
-bool AccessiblesNamedEagerly() {
+void NameAccessiblesOfType(GType type) {
+  if (WrappedFactories().count(type)) return;
   AtkRegistry* registry = atk_get_default_registry();
-  const GType current = atk_registry_get_factory_type(registry, GTK_TYPE_WIDGET);
-  if (current == G_TYPE_INVALID) {
-    atk_registry_set_factory_type(registry, GTK_TYPE_WIDGET, NamingFactoryType());
-    return false;
-  }
-  return current != NamingFactoryType();
+  const GType current = atk_registry_get_factory_type(registry, type);
+  // Inherited from a wrapped parent type: already named, through the parent's factory.
+  if (current == NamingFactoryType()) return;
+  WrappedFactories()[type] = current == G_TYPE_INVALID
+                                 ? nullptr
+                                 : ATK_OBJECT_FACTORY(g_object_new(current, nullptr));
+  atk_registry_set_factory_type(registry, type, NamingFactoryType());
 }
 
 // Carries a handler's design name to the widget and to assistive technology.
-void NameWidget(GObject* object, bool nameAccessible) {
+void NameWidget(GObject* object) {
   if (!GTK_IS_WIDGET(object)) return;
   const gchar* id = gtk_buildable_get_name(GTK_BUILDABLE(object));
   if (!id) return;
   GtkWidget* widget = GTK_WIDGET(object);
   gtk_widget_set_name(widget, id);
-  if (nameAccessible) atk_object_set_accessible_id(gtk_widget_get_accessible(widget), id);
+  NameAccessiblesOfType(G_OBJECT_TYPE(object));
+  // An accessible already made (GTK keeps it under this key) is named at once.
+  if (auto* made = static_cast<AtkObject*>(g_object_get_data(object, "gtk-accessible-object"))) {
+    atk_object_set_accessible_id(made, id);
+  }
 }
 
 // A control of a GtkFixed that its text or the theme makes larger than its designed box would be
@@ -229,17 +250,13 @@ TForm::~TForm() {
 void TForm::Create() {
   const std::string xml = FormDescription(className_);
   if (xml.empty()) g_error("no form description registered for %s", className_.c_str());
-  // Before any widget exists, so that the naming factory makes every one of their accessibles.
-  const bool nameAccessibles = AccessiblesNamedEagerly();
   builder_ = gtk_builder_new();
   GError* error = nullptr;
   if (!gtk_builder_add_from_string(builder_, xml.data(), xml.size(), &error)) {
     g_error("form description of %s: %s", className_.c_str(), error->message);
   }
   GSList* objects = gtk_builder_get_objects(builder_);
-  for (GSList* item = objects; item; item = item->next) {
-    NameWidget(G_OBJECT(item->data), nameAccessibles);
-  }
+  for (GSList* item = objects; item; item = item->next) NameWidget(G_OBJECT(item->data));
   g_slist_free(objects);
   gtk_builder_connect_signals_full(builder_, &TForm::ConnectSignal, this);
   window_ = GTK_WINDOW(Find(windowId_.c_str()));

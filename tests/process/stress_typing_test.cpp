@@ -313,7 +313,7 @@ TEST_F(StressTyping, RandomKeysAndPastesLeaveTheWindowAliveAndItsResultsRight) {
   int sent = 0;
   int batches = 0;
   int pastes = 0;
-  std::size_t reportsBefore = gReports.size();
+  const std::size_t reportsAtStart = gReports.size();
   gulong changedHandler = 0;
   while (sent < events) {
     const TField& field = kFields[pickField(random)];
@@ -350,14 +350,16 @@ TEST_F(StressTyping, RandomKeysAndPastesLeaveTheWindowAliveAndItsResultsRight) {
     if (HasFailure()) break;
   }
   std::printf("%d events (%d pastes) in %d batches; %zu error reports\n", sent, pastes, batches,
-              gReports.size() - reportsBefore);
+              gReports.size() - reportsAtStart);
   // Still alive and answering: one more text typed the slow way reads as it should.
   ASSERT_NO_FATAL_FAILURE(FocusField(kFields[3]));
+  const std::size_t reportsBefore = gReports.size();
   PressKey("a", "Control_L");
   Type("12");
   ASSERT_TRUE(Settle());
   EXPECT_EQ(EntryText("VoltageRegulEdit"), "12");
-  ExpectConsistent(kFields[3], gReports.size());
+  gChangedInBatch = true;
+  ExpectConsistent(kFields[3], reportsBefore);
 }
 
 }  // namespace
