@@ -163,6 +163,16 @@ void Type(const std::string& text) {
   Sync();
 }
 
+bool ClearFocusedEntry(GtkWidget* entry) {
+  const auto empty = [&] { return gtk_entry_get_text(GTK_ENTRY(entry))[0] == '\0'; };
+  for (int attempt = 0; attempt < 3 && !empty(); ++attempt) {
+    PressKey("a", "Control_L");
+    PressKey("BackSpace");
+    WaitUntil(empty, 1000);
+  }
+  return empty();
+}
+
 void Paste(const std::string& text) {
   GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
   gtk_clipboard_set_text(clipboard, text.data(), static_cast<gint>(text.size()));

@@ -39,6 +39,10 @@ void Type(const std::string& text);
 // keysym names too ("Control_L").
 void PressKey(const char* keysym, const char* modifier = nullptr, const char* modifier2 = nullptr);
 
+// Empties the focused entry with real keys (Ctrl+A, BackSpace), trying again if the keys came
+// before the entry could take them; returns whether it is empty.
+bool ClearFocusedEntry(GtkWidget* entry);
+
 // Puts text on the clipboard and pastes it with Ctrl+V into the focused widget.
 void Paste(const std::string& text);
 

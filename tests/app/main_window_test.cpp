@@ -53,8 +53,7 @@ class MainWindow : public testing::Test {
     Pump(20);
     Click(entry);
     ASSERT_TRUE(WaitUntil([&] { return gtk_widget_has_focus(entry); }, 2000)) << id;
-    PressKey("a", "Control_L");
-    PressKey("BackSpace");
+    ASSERT_TRUE(ClearFocusedEntry(entry)) << id;
     Type(text);
   }
 

@@ -130,8 +130,7 @@ class Tabs : public testing::Test {
     ShowPageOf(entry);
     Click(entry);
     ASSERT_TRUE(WaitUntil([&] { return gtk_widget_has_focus(entry); }, 2000)) << id;
-    PressKey("a", "Control_L");
-    PressKey("BackSpace");
+    ASSERT_TRUE(ClearFocusedEntry(entry)) << id;
     Type(text);
     ASSERT_EQ(EntryText(id), text);
   }
