@@ -47,12 +47,6 @@ gboolean FilterLinkRelease(GtkWidget* box, GdkEventButton* event, gpointer) {
   return event->button == 1 && inside ? FALSE : TRUE;
 }
 
-// Panels used as rules take the theme's window-text colour.
-void PaintRule(GtkWidget* rule, GtkWidget* window) {
-  gtk_widget_ensure_style(window);
-  gtk_widget_modify_bg(rule, GTK_STATE_NORMAL, &gtk_widget_get_style(window)->fg[GTK_STATE_NORMAL]);
-}
-
 void SetPicture(GtkImage* imageWidget, const Images::TImage& image) {
   GdkPixbuf* pixbuf = Images::NewPixbuf(image);
   gtk_image_set_from_pixbuf(imageWidget, pixbuf);
@@ -92,7 +86,7 @@ void TAboutForm::Loaded() {
   g_signal_connect(Find("UrlLabelBox"), "button-release-event", G_CALLBACK(FilterLinkRelease),
                    nullptr);
   g_signal_connect(OkButton, "clicked", G_CALLBACK(OkButtonClicked), this);
-  PaintRule(GTK_WIDGET(Panel1), window);
+  Platform::PaintRule(GTK_WIDGET(Panel1), window);
   SetPicture(Logo, Images::kLogoImage);
   SetPicture(Get<GtkImage>("OkButtonImage"), Images::kOkButtonImage);
 }

@@ -46,12 +46,6 @@ constexpr TFocusChain kFocusChains[] = {
     {"CurrentRegulGroupBoxClient", {"CurrentRegulNormCheckBox", "CurrentRegulEdit", nullptr, nullptr}},
 };
 
-// Panels used as rules take the theme's window-text colour.
-void PaintRule(GtkWidget* rule, GtkWidget* window) {
-  gtk_widget_ensure_style(window);
-  gtk_widget_modify_bg(rule, GTK_STATE_NORMAL, &gtk_widget_get_style(window)->fg[GTK_STATE_NORMAL]);
-}
-
 // No maximise button and no resizing: move, minimise and close only.
 void RestrictFrame(GtkWidget* window, gpointer) {
   GdkWindow* frame = gtk_widget_get_window(window);
@@ -149,8 +143,8 @@ void TMainForm::Loaded() {
 
   GtkWidget* window = GTK_WIDGET(Window());
   g_signal_connect(window, "realize", G_CALLBACK(RestrictFrame), nullptr);
-  PaintRule(GTK_WIDGET(Find("LedPanel")), window);
-  PaintRule(GTK_WIDGET(Find("RegulatorPanel")), window);
+  Platform::PaintRule(GTK_WIDGET(Find("LedPanel")), window);
+  Platform::PaintRule(GTK_WIDGET(Find("RegulatorPanel")), window);
   SetButtonImage(GTK_WIDGET(Find("QuitButtonImage")), Images::kQuitButtonImage);
   SetButtonImage(GTK_WIDGET(Find("AboutButtonImage")), Images::kAboutButtonImage);
   for (const TFocusChain& chain : kFocusChains) {

@@ -200,6 +200,11 @@ void MarshalHandler(GClosure* closure, GValue* returnValue, guint paramCount,
 
 }  // namespace
 
+void PaintRule(GtkWidget* rule, GtkWidget* window) {
+  gtk_widget_ensure_style(window);
+  gtk_widget_modify_bg(rule, GTK_STATE_NORMAL, &gtk_widget_get_style(window)->fg[GTK_STATE_NORMAL]);
+}
+
 TFormRegistration::TFormRegistration(const char* className, GResource* (*bundle)(),
                                      const char* resourcePath) {
   Registry()[className] = TDescriptionSource{bundle, resourcePath};

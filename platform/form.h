@@ -51,6 +51,9 @@ std::string FormDescription(const std::string& className);
 // The handler names used in a description, in order of appearance (duplicates kept once).
 std::vector<std::string> HandlerNamesInDescription(const std::string& xml);
 
+// A borderless panel used as a horizontal rule takes the theme's window-text colour.
+void PaintRule(GtkWidget* rule, GtkWidget* window);
+
 class TForm {
  public:
   TForm(const TForm&) = delete;
