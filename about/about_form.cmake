@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The about window.
 
 # The maker's web site: opened by the link and, with a closing "/", the link's text.

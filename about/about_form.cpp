@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The about window: fixed name and version, translated caption and description, the link.
 #include "about/about_form.h"
 

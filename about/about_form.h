@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The about window: logo, name, version, description and the link to the maker's site.
 #pragma once
 

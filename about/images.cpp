@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pixbufs over the compiled-in pixels.
 #include "about/images.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's own pictures, compiled in as raw pixels: no image loader runs at start-up.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the program's pictures with cairo. Run by the build to produce the pixel arrays that
 // are compiled in (--c-source), and by scripts/gen-images to write the PNG files (--png) and the
 // desktop icon at its other sizes (--icons).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The translatable interface texts of unit Declarations: one table, French by default.
 #include "app/declarations.h"
 

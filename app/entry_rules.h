@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The numeric entry fields' key filter and reading rule.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up: the application object, the two windows, the event loop.
 #include "about/about_form.h"
 #include "app/main_form.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: reads its controls, runs the calculators, writes their results.
 #include "app/main_form.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: four calculator tabs, the About and Quit buttons.
 #pragma once
 

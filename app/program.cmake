@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The entry filter and reading rule: pure, tested without a display.
 add_library(velmora_entry STATIC ${CMAKE_CURRENT_LIST_DIR}/entry_rules.cpp)
 target_include_directories(velmora_entry PUBLIC ${VELMORA_ROOT})

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The interface texts and the catalogue-applying rule: no GTK, GLib only through the reader.
 add_library(velmora_translation STATIC
   ${CMAKE_CURRENT_LIST_DIR}/declarations.cpp

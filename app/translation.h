@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Choosing the user's translation catalogues and applying them to the interface texts.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The main window and the program.
 add_library(velmora_main_form STATIC ${CMAKE_CURRENT_LIST_DIR}/main_form.cpp)
 velmora_add_resources(velmora_main_form ${CMAKE_CURRENT_LIST_DIR}/main_form.gresource.xml)

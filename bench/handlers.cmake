@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Time of ScaleChange, CodeChange, LedChange and RegulChange on the real main window; prints,
 # never fails. Needs a display: scripts/with-xvfb build/bench/handlers_bench (or scripts/bench).
 if(NOT TARGET velmora_main_form)

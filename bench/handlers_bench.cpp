@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time of the four calculator handlers on the real main window (needs a display: run under
 // scripts/with-xvfb, or scripts/bench). Each handler well under 20 us is the target; prints
 // figures, never fails.

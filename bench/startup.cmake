@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Start-up benchmark: the program beside a plain C reference window with the same controls and
 # a bare one-label window (the floor). Prints figures, never fails. Run: scripts/bench
 pkg_check_modules(BENCH_X11 IMPORTED_TARGET x11)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ns per call of the QzStrings printers and E24 snapping, beside snprintf("%.2Lf") on the same
 // values. Prints figures and ratios; never fails.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LED series resistor.
 #include "calculators/led.h"
 

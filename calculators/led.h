@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LED series resistor: forward voltages, the two LED currents and the two result texts.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rail code to rail height.
 #include "calculators/rail_code.h"
 

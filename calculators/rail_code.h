@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rail code to rail height: the ten codes of CodeComboBox and the height text.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Voltage and current regulators.
 #include "calculators/regulator.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Voltage and current regulators: the LM317 and 78xx data and the texts of both groups.
 #pragma once
 

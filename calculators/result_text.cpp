@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Result texts shared by the LED and regulator calculators.
 #include "calculators/result_text.h"
 

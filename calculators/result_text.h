@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Result texts shared by the LED and regulator calculators: the no-result marker and a guard
 // that keeps unusable numbers out of the labels.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scale converter: real metres to model millimetres and back.
 #include "calculators/scale.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scale converter: the fifteen model scales and the text written into the computed field.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: any bytes as a field's text through the reading rule, and as typed
 // characters through the key filter. Each outcome is checked against a grammar written out here
 // a second time, independently of the reader, and each number against strtold_l in the "C"

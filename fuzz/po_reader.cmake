@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # libFuzzer target for the PO catalogue reader: any bytes as a catalogue.
 # Binary fuzz/po_reader, seed corpus fuzz/corpus/po_reader/ (shipped catalogues and samples of
 # every construct, valid and broken).

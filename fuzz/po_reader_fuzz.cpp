@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: any bytes as a PO catalogue. The reader must neither crash nor trip a
 // sanitizer, and what it accepts is what GTK may be handed: valid UTF-8 without NUL.
 #include <cstddef>

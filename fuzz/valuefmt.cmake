@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # libFuzzer target for QzStrings: any 80-bit pattern and any mask into both printers and the
 # E24 snapping. Binary fuzz/valuefmt, seed corpus fuzz/corpus/valuefmt/.
 velmora_fuzzer(valuefmt_fuzzer ${CMAKE_CURRENT_LIST_DIR}/valuefmt_fuzzer.cpp)

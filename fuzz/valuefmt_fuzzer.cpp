@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: FormatWithSIPrefix, FormatFixed and RoundToESeries on any 80-bit pattern.
 //
 // Input: 10 bytes of long double bit pattern (NaNs, denormals, pseudo-denormals, unnormals,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by `cmake --install` (and by cpack): writes the menu entry with the paths of this
 # installation, so that a prefix given only at install time (--prefix, or cpack's /usr) is the one
 # the entry points to. Expects VELMORA_ENTRY_TEMPLATE, VELMORA_ENTRY_FILE, VELMORA_ENTRY_STAGING,

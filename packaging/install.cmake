@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installation (`cmake --install`, honouring CMAKE_INSTALL_PREFIX, --prefix and DESTDIR) and the
 # Debian package (`cpack -G DEB` in the build folder).
 if(NOT TARGET velmora-qz)

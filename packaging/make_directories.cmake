@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by `cmake --install` (and by cpack) before anything is copied: creates the folders the
 # program's files go in, each readable by every user whatever the umask of whoever installs or
 # packages (a package built under umask 077 would otherwise ship drwx------ folders). On a live

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object over GTK 2.
 #include "platform/application.h"
 

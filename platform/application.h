@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object: title, toolkit start, creation of the windows, event loop, end.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The general error report: a modal error box with OK (go on) and Cancel (end the program).
 #include "platform/error_report.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The general error report: an error that escapes a handler is shown once the handler is gone.
 #pragma once
 

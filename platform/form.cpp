@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Forms read from compiled-in GtkBuilder descriptions, handlers bound through a table.
 #include "platform/form.h"
 

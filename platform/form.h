@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Forms: windows read from GtkBuilder descriptions compiled into the program, with their
 // handlers bound by name through one table per form class.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The platform layer's widget part, over GTK 2.
 add_library(velmora_platform STATIC
   ${CMAKE_CURRENT_LIST_DIR}/application.cpp

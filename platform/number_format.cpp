@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Locale-free conversion of text to number.
 #include "platform/number_format.h"
 

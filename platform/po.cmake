@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The gettext PO catalogue reader: GLib for g_convert and g_debug, nothing else.
 add_library(velmora_po STATIC ${CMAKE_CURRENT_LIST_DIR}/po_reader.cpp)
 target_include_directories(velmora_po PUBLIC ${VELMORA_ROOT})

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Strict reader of gettext PO catalogues: a file is taken whole, or refused whole.
 //
 // Reading follows GNU gettext's own rules for what a valid catalogue is (as "msgfmt -c" checks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Strict reader of gettext PO catalogues: a file is taken whole, or refused whole.
 #pragma once
 

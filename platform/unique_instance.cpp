@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The single-instance guard: flock() on a per-user lock file. The kernel drops the lock when the
 // process ends, however it ends, so a killed copy never blocks the next start; the file sits in
 // a directory that only this user can write, so no other user can hold it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The single-instance guard: the first copy of the program holds an identifier for its whole
 // life; later copies learn that it is held.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real key and mouse events through XTEST, for the GUI tests.
 #include "tests/gui_driver.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives the real windows under the test's private X server: real key and mouse events sent
 // through the XTEST extension, the GTK main loop pumped while the test waits for their effect.
 #pragma once

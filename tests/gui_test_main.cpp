@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entry point of the GUI test binaries: starts the toolkit on the test's private display, with
 // GTK warnings made fatal so that a faulty window description fails the test.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exact decimal rounding of long double values, shared by the mask printer and fixed notation.
 #include "valuefmt/exact_decimal.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixed notation with a set number of decimals, for the scale converter's result fields.
 #include "valuefmt/fixed_notation.h"
 

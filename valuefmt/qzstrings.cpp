@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // QzStrings: engineering notation with SI prefixes and E24 snapping of resistances.
 #include "valuefmt/qzstrings.h"
 

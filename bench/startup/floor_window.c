@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Start-up floor: the least a GTK 2 program can show, one window with one label. */
 #include <gtk/gtk.h>
 

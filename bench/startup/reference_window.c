@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Start-up reference: the main window's controls written the plain way in C over GTK 2, with
  * no calculator behind them. Same kinds and numbers of widgets at the same places as
  * app/main_form.ui: four notebook pages, 26 labels beside the 4 tab captions, 5 combo boxes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up benchmark: starts the program, a plain C reference window with the same controls and
 // a bare one-label window, many times each and interleaved, on the current X display (a private
 // Xvfb with a window manager: scripts/bench), and prints medians, ranges and ratios.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The about window in the real program's windows, and the committed picture files.
 velmora_test(about_window_test GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/about_window_test.cpp

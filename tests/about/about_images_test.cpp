@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The committed picture files: the same pixels as those compiled into the program, and a logo
 // file that carries a sound sRGB colour profile.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real about window, opened from the real main window under a private X server and driven
 // by real key and mouse events.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key filter and reading rule of the numeric fields, without a display.
 #include "app/entry_rules.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the GUI tests of the main window share: one real main window (and the hidden about
 // window) for the whole test binary, as in the program, and short ways to read its controls.
 #pragma once

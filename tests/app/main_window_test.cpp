@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real main window under a private X server, driven by real key and mouse events.
 #include <algorithm>
 #include <string>

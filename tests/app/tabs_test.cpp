@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Rail code, LEDs and Regulators tabs of the real main window, driven by real key and
 // mouse events under a private X server.
 #include <algorithm>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The interface texts, the applying rule, and the catalogues shipped in Languages/.
 velmora_test(translation_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/translation_test.cpp
   LIBS velmora_translation PkgConfig::GLIB)

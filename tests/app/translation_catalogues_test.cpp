@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The catalogues shipped in Languages/: each passes "msgfmt -c", and each translates all twenty
 // interface texts, found by their references, from the table's own French defaults.
 #include <algorithm>

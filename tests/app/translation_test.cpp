@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The language codes and the catalogue-applying rule, without a display: catalogues are written
 // into a temporary working directory, the environment is set, and the table is read back.
 #include "app/translation.h"

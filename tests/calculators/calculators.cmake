@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Table-driven tests of the four calculators; no display needed.
 velmora_test(calculators_test
   SOURCES

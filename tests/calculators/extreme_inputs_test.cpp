@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whatever number reaches a calculator, its labels hold a plain result, the units alone, "---" or
 // nothing: never an infinity, a NaN, or a number cut short by the formatter.
 #include <gtest/gtest.h>

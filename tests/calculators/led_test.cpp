@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LED series resistor: worked examples, every colour, the no-resistor cases and absurd supplies.
 #include "calculators/led.h"
 

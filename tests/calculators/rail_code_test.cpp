@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rail code to rail height: every code of the list and the fall-back for an index outside it.
 #include "calculators/rail_code.h"
 

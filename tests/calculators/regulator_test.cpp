@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Regulators: the table, the selection fall-back, and both groups' worked examples and limits.
 #include "calculators/regulator.h"
 

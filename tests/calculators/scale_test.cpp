@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scale converter: worked conversions in both directions, signs, and the list-index fall-back.
 #include "calculators/scale.h"
 

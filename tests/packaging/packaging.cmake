@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The installed program: the tree `cmake --install` lays out, its menu entry and AppStream file,
 # and the program started the way the menu entry says. Building and installing the .deb is
 # tests/packaging/check-deb, outside the suite (it runs cpack and, with --install, apt).

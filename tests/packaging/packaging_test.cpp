@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The installed program: `cmake --install` into a temporary DESTDIR lays out the expected tree, a
 // valid menu entry and AppStream file, and the program started as its menu entry says (in the
 // entry's Path=, by its Exec=) finds its catalogues. With VELMORA_INSTALLED_PREFIX set (/usr

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The PO catalogue reader: its own rules, and a differential test against GNU msgfmt.
 velmora_test(po_reader_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/po_reader_test.cpp
   LIBS velmora_po PkgConfig::GLIB)

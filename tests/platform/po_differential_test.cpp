@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PO reader against GNU gettext: for every catalogue of the corpus (and every shipped one),
 // the reader accepts exactly what "msgfmt -c --use-fuzzy" accepts, and hands back the same
 // msgid -> msgstr pairs as msgfmt compiled into its .mo file. Deliberate differences are listed

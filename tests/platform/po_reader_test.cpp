@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PO reader's own rules: what it hands back from an accepted catalogue, which files it
 // agrees to open, and the single debug-log line of a refused file. What it accepts at all is
 // checked against msgfmt in po_differential_test.cpp.

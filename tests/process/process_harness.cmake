@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The harness that starts the real program and reads its windows through AT-SPI (plain D-Bus
 # calls on a private accessibility bus); shared by the process tests of this folder.
 if(NOT TARGET velmora_process_harness)

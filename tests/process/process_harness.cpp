@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the real program as a separate process and reads its windows through AT-SPI.
 #include "tests/process/process_harness.h"
 

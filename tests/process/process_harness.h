@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the real program as a separate process on the test's display and reads its windows
 // back through the accessibility stack (AT-SPI), where every control carries its design name
 // as its accessible id. Every wait has a time limit, and a program that is still running when

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 velmora_test(single_instance_test PROCESS
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/single_instance_test.cpp ${CMAKE_CURRENT_LIST_DIR}/x_windows.cpp
   LIBS PkgConfig::XTST)

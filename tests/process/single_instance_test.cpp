@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program as a process: one running copy at most, exit status 0 on Quit and on close,
 // and a plain message without a display.
 #include <fcntl.h>

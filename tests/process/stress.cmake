@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Stress tests. stress_test: the real program, many times (twenty copies at the same instant,
 # copies killed during their start-up). stress_typing_test: the real window in-process, random
 # key and paste events into the five numeric fields.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stress of the single-instance rule with the real program: twenty copies released at the same
 // instant, round after round, leave exactly one; a copy killed with SIGKILL at a random moment
 // of its start-up never keeps the next one from starting.

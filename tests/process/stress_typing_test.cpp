@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stress of the five numeric fields in the real main window: random key and paste events, sent
 // as real X events (XTEST) in batches. After each batch the window must have handled every
 // event, and every result must be what the pure calculators give for the fields' texts as they

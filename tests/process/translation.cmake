@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The translation catalogues as the real program finds and applies them at start-up.
 velmora_test(translation_process_test PROCESS
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/translation_process_test.cpp

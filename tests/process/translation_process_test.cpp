@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program started with chosen language variables, catalogues and working directory,
 // its window texts read back through the accessibility stack.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Looks at the X server from outside the program.
 #include "tests/process/x_windows.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Looks at the X server from outside the program: which windows a process has mapped, and
 // how to ask one to close as a window manager would.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of FormatFixed: the scale converter's results, exact halves, signs of zero, extremes.
 #include "valuefmt/fixed_notation.h"
 

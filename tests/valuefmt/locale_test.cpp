@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printers under a French locale, as gtk_init leaves the C library: still "." and no
 // grouping.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of FormatWithSIPrefix and RoundToESeries: every documented example, the prefix
 // boundaries, the 255-byte cut and the extremes of long double.
 #include "valuefmt/qzstrings.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # QzStrings: SI-prefix printer, E24 snapping, fixed notation (no display needed).
 velmora_test(valuefmt_test
   SOURCES
