@@ -5,45 +5,74 @@
 #include "platform/unique_instance.h"
 
 #include <cerrno>
-#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <gdk/gdk.h>
+
 namespace Platform {
 namespace {
 
-bool IsPrivateDirectory(const std::string& path, bool followLink) {
+// Checked with lstat: a link, even to a private directory, may be swapped under us.
+bool IsPrivateDirectory(const std::string& path) {
   struct stat info {};
-  const int rc = followLink ? stat(path.c_str(), &info) : lstat(path.c_str(), &info);
-  return rc == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+  return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
          (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
+// Fixed places only: XDG_RUNTIME_DIR and TMPDIR differ between a terminal, a menu, sudo and
+// su, and two copies that look in two places both start.
 std::string PrivateDirectory() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  // The runtime directory is the user's own by definition; check it all the same, since the
-  // variable comes from the environment.
-  if (runtime && runtime[0] == '/' && IsPrivateDirectory(runtime, true)) return runtime;
+  const std::string uid = std::to_string(getuid());
+  const std::string runtime = "/run/user/" + uid;
+  if (IsPrivateDirectory(runtime)) return runtime;
 
-  const char* tmp = std::getenv("TMPDIR");
-  std::string base = (tmp && tmp[0] == '/') ? tmp : "/tmp";
-  std::string dir = base + "/velmora-qz-" + std::to_string(getuid());
+  const std::string dir = "/tmp/velmora-qz-" + uid;
   if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {};
   // Someone else may have made it first, or made it a link: then it is not ours to use.
-  if (!IsPrivateDirectory(dir, false)) return {};
+  if (!IsPrivateDirectory(dir)) return {};
   return dir;
+}
+
+bool IsDigits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
 }
 
 }  // namespace
 
-std::string UniqueInstanceLockPath(const std::string& identifier) {
+std::string DisplayKey(std::string_view displayName) {
+  const std::size_t colon = displayName.rfind(':');
+  if (colon == std::string_view::npos) return {};
+  std::string_view host = displayName.substr(0, colon);
+  std::string_view number = displayName.substr(colon + 1);
+  number = number.substr(0, number.find('.'));  // the screen does not matter
+  if (!IsDigits(number) || number.size() > 9) return {};
+  if (host == "unix") host = {};
+  std::string key;
+  for (char c : host) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '.' || c == '-';
+    key += plain ? c : '_';
+  }
+  if (!key.empty()) key += '_';
+  key.append(number);
+  return key.size() <= 200 ? key : std::string();
+}
+
+std::string UniqueInstanceLockPath(const std::string& identifier, std::string_view displayName) {
   if (identifier.empty() || identifier.find('/') != std::string::npos) return {};
+  const std::string display = DisplayKey(displayName);
+  if (display.empty()) return {};
   const std::string dir = PrivateDirectory();
   if (dir.empty()) return {};
-  return dir + "/" + identifier + ".lock";
+  return dir + "/" + identifier + ".display-" + display + ".lock";
 }
 
 TUniqueInstance::~TUniqueInstance() {
@@ -52,7 +81,9 @@ TUniqueInstance::~TUniqueInstance() {
 
 bool TUniqueInstance::Register() {
   if (fd_ >= 0) return true;
-  const std::string path = UniqueInstanceLockPath(identifier_);
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return true;
+  const std::string path = UniqueInstanceLockPath(identifier_, gdk_display_get_name(display));
   if (path.empty()) return true;
   // Never unlinked: removing a lock file lets two copies lock two different files.
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

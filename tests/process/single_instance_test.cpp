@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The real program as a process: one running copy at most, exit status 0 on Quit and on close,
 // and a plain message without a display.
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -39,9 +40,10 @@ std::string TempPath(const char* stem) {
          std::to_string(getpid()) + "-" + stem + std::to_string(counter++);
 }
 
-// Starts the program with extra or removed variables ("NAME=value" sets, "NAME" removes);
-// its standard output and error go to one file.
-TRun Start(const std::vector<std::string>& environment = {}) {
+// Starts the program with extra or removed variables ("NAME=value" sets, "NAME" removes),
+// through a wrapper command if one is given; its standard output and error go to one file.
+TRun Start(const std::vector<std::string>& environment = {},
+           const std::vector<std::string>& wrapper = {}) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -66,9 +68,14 @@ TRun Start(const std::vector<std::string>& environment = {}) {
   posix_spawn_file_actions_addopen(&actions, 1, run.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  char program[] = VELMORA_PROGRAM;
-  char* argv[] = {program, nullptr};
-  if (posix_spawn(&run.pid, program, &actions, nullptr, argv, envp.data()) != 0) run.pid = -1;
+  std::vector<std::string> args = wrapper;
+  args.push_back(VELMORA_PROGRAM);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  if (posix_spawnp(&run.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
+    run.pid = -1;
+  }
   posix_spawn_file_actions_destroy(&actions);
   return run;
 }
@@ -93,6 +100,20 @@ std::optional<int> WaitExit(pid_t pid, int timeoutMs) {
   return std::nullopt;
 }
 
+// Where the guard's lock for this display lives: the user's system runtime folder when it is
+// private, else the user's private folder in /tmp.
+std::string LockPath() {
+  const std::string uid = std::to_string(getuid());
+  std::string dir = "/run/user/" + uid;
+  struct stat info {};
+  if (lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
+      (info.st_mode & 077) != 0) {
+    dir = "/tmp/velmora-qz-" + uid;
+  }
+  std::string display = std::getenv("DISPLAY");  // ":N" under scripts/with-xvfb
+  return dir + "/Sorvane.display-" + display.substr(display.find(':') + 1) + ".lock";
+}
+
 void Kill(const TRun& run) {
   if (run.pid <= 0) return;
   kill(run.pid, SIGKILL);
@@ -113,8 +134,9 @@ class ProgramProcess : public testing::Test {
     XCloseDisplay(display_);
   }
 
-  TRun Launch(const std::vector<std::string>& environment = {}) {
-    runs_.push_back(Start(environment));
+  TRun Launch(const std::vector<std::string>& environment = {},
+              const std::vector<std::string>& wrapper = {}) {
+    runs_.push_back(Start(environment, wrapper));
     EXPECT_GT(runs_.back().pid, 0);
     return runs_.back();
   }
@@ -180,11 +202,9 @@ TEST_F(ProgramProcess, SecondCopyEndsSilentlyAndLeavesTheFirstAlone) {
 
 TEST_F(ProgramProcess, AnotherHolderOfTheIdentifierCountsAsARunningCopy) {
   // Any program holding the identifier's lock blocks a start, ours or not.
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  ASSERT_NE(runtime, nullptr);
-  const std::string lock = std::string(runtime) + "/Sorvane.lock";
+  const std::string lock = LockPath();
   const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  ASSERT_GE(fd, 0);
+  ASSERT_GE(fd, 0) << lock;
   ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
   const TRun run = Launch();
   EXPECT_EQ(WaitExit(run.pid, 10000), std::optional<int>(0));
@@ -193,6 +213,37 @@ TEST_F(ProgramProcess, AnotherHolderOfTheIdentifierCountsAsARunningCopy) {
   // Released: the next start runs.
   const TRun next = Launch();
   EXPECT_TRUE(WaitForWindow(next.pid));
+}
+
+TEST_F(ProgramProcess, CopiesMeetWhateverTheirRuntimeAndTemporaryFolders) {
+  // A terminal, a menu entry and sudo hand a program different XDG_RUNTIME_DIR and TMPDIR
+  // values; the guard must not follow them.
+  const std::string base = TempPath("env");
+  ASSERT_EQ(mkdir(base.c_str(), 0700), 0);
+  std::vector<std::string> dirs;
+  for (const char* name : {"/run-a", "/run-b", "/tmp-a", "/tmp-b"}) {
+    dirs.push_back(base + name);
+    ASSERT_EQ(mkdir(dirs.back().c_str(), 0700), 0);
+  }
+  const TRun first = Launch({"XDG_RUNTIME_DIR=" + dirs[0], "TMPDIR=" + dirs[2]});
+  ASSERT_TRUE(WaitForWindow(first.pid));
+  const struct {
+    std::vector<std::string> env;
+  } cases[] = {
+      {{"XDG_RUNTIME_DIR=" + dirs[1], "TMPDIR=" + dirs[3]}},
+      {{"XDG_RUNTIME_DIR", "TMPDIR"}},
+      {{"XDG_RUNTIME_DIR=/nonexistent", "TMPDIR=/nonexistent"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.env.front());
+    const TRun other = Launch(c.env);
+    EXPECT_EQ(WaitExit(other.pid, 10000), std::optional<int>(0));
+    EXPECT_TRUE(XWindows::ViewableWindowsOf(display_, other.pid).empty());
+  }
+  EXPECT_EQ(WindowsOfProgram().size(), 1u);
+  for (const TRun& run : runs_) Kill(run);
+  for (const std::string& dir : dirs) rmdir(dir.c_str());
+  rmdir(base.c_str());
 }
 
 TEST_F(ProgramProcess, SimultaneousStartsLeaveExactlyOne) {
@@ -250,29 +301,35 @@ TEST_F(ProgramProcess, KilledCopyNeverBlocksTheNextStart) {
 }
 
 TEST_F(ProgramProcess, StartsWithoutTheGuardWhenNoPrivatePlaceExists) {
-  // A runtime directory open to everyone, and a temporary directory where our private folder
-  // has been taken by a link: no safe place for the lock, so the program starts unguarded.
-  const std::string base = TempPath("noguard");
-  const std::string open_ = base + "/open";
-  const std::string tmp = base + "/tmp";
-  ASSERT_EQ(mkdir(base.c_str(), 0700), 0);
+  // The per-user folders are fixed paths shared by every test on this machine, so they are
+  // taken away only inside a private mount namespace (root only): there, /tmp/velmora-qz-<uid>
+  // is a folder open to everyone and /run/user/<uid> is missing. No safe place for the lock,
+  // so the program starts unguarded.
+  if (geteuid() != 0 || std::system("unshare -m true 2>/dev/null") != 0) {
+    GTEST_SKIP() << "needs root for a private mount namespace";
+  }
+  const std::string uid = std::to_string(getuid());
+  const std::string open_ = TempPath("open");
   ASSERT_EQ(mkdir(open_.c_str(), 0777), 0);
   ASSERT_EQ(chmod(open_.c_str(), 0777), 0);
-  ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
-  const std::string squatted = tmp + "/velmora-qz-" + std::to_string(getuid());
-  ASSERT_EQ(symlink(open_.c_str(), squatted.c_str()), 0);
-  const std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + open_, "TMPDIR=" + tmp};
-  const TRun first = Launch(env);
+  const std::string own = "/tmp/velmora-qz-" + uid;
+  mkdir(own.c_str(), 0700);
+  const std::string script = "mount --bind '" + open_ + "' " + own + " && { ! [ -d /run/user/" +
+                             uid + " ] || mount -t tmpfs -o mode=0755 none /run/user/" + uid +
+                             "; } && exec \"$0\"";
+  const std::vector<std::string> wrapper = {"unshare", "-m", "sh", "-c", script};
+  const TRun first = Launch({}, wrapper);
   EXPECT_TRUE(WaitForWindow(first.pid));
-  const TRun second = Launch(env);
+  const TRun second = Launch({}, wrapper);
   EXPECT_TRUE(WaitForWindow(second.pid)) << "an unguarded start must not refuse";
-  struct stat info {};
-  EXPECT_NE(stat((open_ + "/Sorvane.lock").c_str(), &info), 0) << "lock left in a public place";
+  DIR* dir = opendir(open_.c_str());
+  ASSERT_NE(dir, nullptr);
+  int entries = 0;
+  while (const dirent* e = readdir(dir)) entries += e->d_name[0] != '.';
+  closedir(dir);
+  EXPECT_EQ(entries, 0) << "lock left in a public place";
   for (const TRun& run : runs_) Kill(run);
-  unlink(squatted.c_str());
-  rmdir(tmp.c_str());
   rmdir(open_.c_str());
-  rmdir(base.c_str());
 }
 
 TEST_F(ProgramProcess, WithoutADisplayItSaysSoPlainly) {
