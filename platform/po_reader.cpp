@@ -381,9 +381,9 @@ class TParser {
       text.assign(converted, written);
       g_free(converted);
     }
-    if (text.find('\0') != std::string::npos) Fail(line, "NUL in a text");
+    // Given a length, g_utf8_validate refuses NUL as well.
     if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
-      Fail(line, "invalid UTF-8");
+      Fail(line, "invalid UTF-8 or NUL");
     }
   }
 

@@ -98,6 +98,9 @@ const TListed kAcceptedThoughMsgfmtRefuses[] = {
      "character, like \\a"},
     {"broken_eot_in_context.po", "an EOT byte in a msgctxt",
      "EOT only separates the context in a compiled .mo file; the program never reads contexts"},
+    {"diff_iso2022jp.po", "ISO-2022-JP, whose Japanese characters can hold the byte '\"'",
+     "not a flaw: msgfmt reads a stateful charset byte by byte and takes that byte for the end "
+     "of the string; the reader reads it character by character, as the charset says"},
     {"broken_invalid_utf8_obsolete.po", "invalid UTF-8 in an obsolete entry", kNotRead},
     {"broken_previous_alone.po", "a #| line with no entry after it",
      "#| lines (the previous msgid, for translators' tools) are comments to the program"},
