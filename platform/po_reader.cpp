@@ -94,22 +94,22 @@ struct TToken {
 // string and comment bytes are taken from `text`.
 class TLexer {
  public:
-  TLexer(std::string_view text, std::string_view structure) : text_(text), s_(structure) {}
+  TLexer(std::string_view text, std::string_view structure) : text_(text), structure_(structure) {}
 
   TToken Next() {
-    while (pos_ < s_.size()) {
-      const char c = s_[pos_];
+    while (pos_ < structure_.size()) {
+      const char c = structure_[pos_];
       if (c == '\n') {
         ++line_;
         ++pos_;
         obsolete_ = false;
       } else if (IsBlank(c)) {
         ++pos_;
-      } else if (c == '#' && pos_ + 1 < s_.size() && s_[pos_ + 1] == '~') {
+      } else if (c == '#' && pos_ + 1 < structure_.size() && structure_[pos_ + 1] == '~') {
         // "#~" makes the rest of the line an obsolete entry's; "#~|" is a comment.
         pos_ += 2;
         obsolete_ = true;
-        if (pos_ < s_.size() && s_[pos_] == '|') return Comment();
+        if (pos_ < structure_.size() && structure_[pos_] == '|') return Comment();
       } else if (c == '#') {
         ++pos_;
         return Comment();
@@ -141,14 +141,15 @@ class TLexer {
   TToken Comment() {
     TToken token = Make(TKind::kComment);
     token.begin = pos_;
-    pos_ = token.end = std::min(s_.find('\n', pos_), s_.size());
+    pos_ = token.end = std::min(structure_.find('\n', pos_), structure_.size());
     return token;
   }
 
   TToken Keyword() {
     const std::size_t start = pos_;
-    while (pos_ < s_.size() && (IsLetter(s_[pos_]) || IsDigit(s_[pos_]))) ++pos_;
-    const std::string_view word = s_.substr(start, pos_ - start);
+    while (pos_ < structure_.size() && (IsLetter(structure_[pos_]) || IsDigit(structure_[pos_])))
+      ++pos_;
+    const std::string_view word = structure_.substr(start, pos_ - start);
     if (word == "msgctxt") return Make(TKind::kMsgctxt);
     if (word == "msgid") return Make(TKind::kMsgid);
     if (word == "msgid_plural") return Make(TKind::kMsgidPlural);
@@ -156,17 +157,17 @@ class TLexer {
     Fail(line_, "unknown keyword");
   }
 
-  // "[n]", blanks allowed inside.
+  // "[n]", blanks allowed inside. The number is capped: an index that large is wrong anyway.
   TToken Index() {
     TToken token = Make(TKind::kIndex);
     ++pos_;
-    while (pos_ < s_.size() && IsBlank(s_[pos_])) ++pos_;
-    if (pos_ >= s_.size() || !IsDigit(s_[pos_])) Fail(line_, "syntax error");
-    for (; pos_ < s_.size() && IsDigit(s_[pos_]); ++pos_) {
-      token.index = std::min<std::size_t>(token.index * 10 + (s_[pos_] - '0'), 1'000'000);
+    while (pos_ < structure_.size() && IsBlank(structure_[pos_])) ++pos_;
+    if (pos_ >= structure_.size() || !IsDigit(structure_[pos_])) Fail(line_, "syntax error");
+    for (; pos_ < structure_.size() && IsDigit(structure_[pos_]); ++pos_) {
+      token.index = std::min<std::size_t>(token.index * 10 + (structure_[pos_] - '0'), 1'000'000);
     }
-    while (pos_ < s_.size() && IsBlank(s_[pos_])) ++pos_;
-    if (pos_ >= s_.size() || s_[pos_] != ']') Fail(line_, "syntax error");
+    while (pos_ < structure_.size() && IsBlank(structure_[pos_])) ++pos_;
+    if (pos_ >= structure_.size() || structure_[pos_] != ']') Fail(line_, "syntax error");
     ++pos_;
     return token;
   }
@@ -175,8 +176,8 @@ class TLexer {
   std::string String() {
     std::string value;
     while (true) {
-      if (pos_ >= s_.size()) Fail(line_, "end of file within string");
-      const char c = s_[pos_];
+      if (pos_ >= structure_.size()) Fail(line_, "end of file within string");
+      const char c = structure_[pos_];
       if (c == '"') break;
       if (c == '\n') Fail(line_, "end of line within string");
       if (c == '\\') {
@@ -193,8 +194,9 @@ class TLexer {
   // After a backslash: the C escapes PO strings allow. Octal takes up to three digits and
   // hexadecimal any number, both keeping the low eight bits, as gettext does.
   char Escape() {
-    if (pos_ >= s_.size()) Fail(line_, "end of file within string");
-    const char c = s_[pos_++];
+    if (pos_ >= structure_.size()) Fail(line_, "end of file within string");
+    const char c = structure_[pos_++];
+    // Pairs: the character after the backslash, and the byte it stands for.
     static constexpr std::string_view kNamed = "n\nt\tb\br\rf\fv\va\a\\\\\"\"";
     for (std::size_t i = 0; i < kNamed.size(); i += 2) {
       if (c == kNamed[i]) return kNamed[i + 1];
@@ -202,15 +204,17 @@ class TLexer {
     unsigned value = 0;
     if (c >= '0' && c <= '7') {
       value = static_cast<unsigned>(c - '0');
-      for (int digits = 1; digits < 3 && pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '7';
+      for (int digits = 1; digits < 3 && pos_ < structure_.size() && structure_[pos_] >= '0' &&
+                           structure_[pos_] <= '7';
            ++digits) {
-        value = value * 8 + static_cast<unsigned>(s_[pos_++] - '0');
+        value = value * 8 + static_cast<unsigned>(structure_[pos_++] - '0');
       }
       return static_cast<char>(value & 0xFFu);
     }
-    if (c == 'x' && pos_ < s_.size() && g_ascii_isxdigit(s_[pos_])) {
-      while (pos_ < s_.size() && g_ascii_isxdigit(s_[pos_])) {
-        value = (value << 4 | static_cast<unsigned>(g_ascii_xdigit_value(s_[pos_++]))) & 0xFFu;
+    if (c == 'x' && pos_ < structure_.size() && g_ascii_isxdigit(structure_[pos_])) {
+      while (pos_ < structure_.size() && g_ascii_isxdigit(structure_[pos_])) {
+        value =
+            (value << 4 | static_cast<unsigned>(g_ascii_xdigit_value(structure_[pos_++]))) & 0xFFu;
       }
       return static_cast<char>(value);
     }
@@ -218,7 +222,7 @@ class TLexer {
   }
 
   std::string_view text_;
-  std::string_view s_;
+  std::string_view structure_;
   std::size_t pos_ = 0;
   std::size_t line_ = 1;
   bool obsolete_ = false;
