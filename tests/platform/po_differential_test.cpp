@@ -2,8 +2,10 @@
 // The PO reader against GNU gettext, over every catalogue of the corpus and every shipped one:
 // whatever "msgfmt -c --use-fuzzy" accepts, the reader reads to the same msgid -> msgstr pairs
 // that msgfmt compiles into its .mo file; whatever the reader refuses, msgfmt refuses too. The
-// reader asks less than "msgfmt -c" does: the files where the two part are listed below, each
-// with its reason, and each is checked to still be a difference.
+// files where the two part are listed below, each with its reason: mostly the reader asks less
+// than "msgfmt -c" (flaws where the program never looks), and a few texts that msgfmt passes on
+// unchecked cannot be decoded. Each listed file is checked to still be a difference. In the
+// corpus, "broken_" in a name says that msgfmt -c refuses the file, not that the reader does.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
