@@ -246,11 +246,6 @@ std::string HeaderCharset(const std::string& header) {
 // on "#~" lines, or none is. Comments come only between entries.
 class TParser {
  public:
-  struct TRead {
-    TPoEntry entry;
-    std::size_t line = 0;  // of its msgid
-  };
-
   // `charset` is the one the text is read in; nullopt while it is not known (read as UTF-8).
   TParser(std::string_view text, std::optional<std::string> charset)
       : text_(text),
@@ -307,6 +302,11 @@ class TParser {
   }
 
  private:
+  struct TRead {
+    TPoEntry entry;
+    std::size_t line = 0;  // of its msgid
+  };
+
   void Advance() { token_ = lexer_.Next(); }
 
   [[noreturn]] void SyntaxError() const { Fail(token_.line, "syntax error"); }
