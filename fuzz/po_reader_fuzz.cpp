@@ -39,7 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
   }
-  if (result.catalogue.header.empty()) Fail("accepted without a header");
   CheckText(result.catalogue.header);
   for (const Platform::TPoEntry& entry : result.catalogue.entries) {
     if (entry.context) CheckText(*entry.context);

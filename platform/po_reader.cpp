@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Strict reader of gettext PO catalogues: a file is taken whole, or refused whole.
-//
-// Reading follows GNU gettext's own rules for what a valid catalogue is (as "msgfmt -c" checks
-// them): tokens, entry grammar, escapes, "#~" consistency, duplicates, the header, newline
-// agreement and the Plural-Forms header. tests/platform/po_differential_test.cpp holds the
-// deliberate differences, each with its reason.
+// Reader of gettext PO catalogues: the entry grammar and the header's charset, nothing more.
+// A file is refused only when it cannot be read or parsed; flaws that "msgfmt -c" reports in
+// parts of a catalogue we never use (header fields, plural formulas, duplicates) are no concern.
 #include "platform/po_reader.h"
 
 #include <fcntl.h>
@@ -12,24 +9,19 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <climits>
 #include <cstring>
-#include <limits>
-#include <new>
-#include <set>
-#include <tuple>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <glib.h>
 
 namespace Platform {
 namespace {
 
-// ---------------------------------------------------------------------------------------------
-// Errors: thrown inside the reader only, always caught by ParsePo.
-
+// Thrown inside the reader only, always caught by ParsePo.
 struct TPoError {
   std::size_t line;  // 0 when the error belongs to no line
   std::string message;
@@ -39,28 +31,9 @@ struct TPoError {
   throw TPoError{line, std::move(message)};
 }
 
-// ---------------------------------------------------------------------------------------------
-// Tokens.
-
-enum class TTokenKind {
-  kComment,
-  kString,
-  kMsgctxt,
-  kMsgid,
-  kMsgidPlural,
-  kMsgstr,
-  kLeftBracket,
-  kRightBracket,
-  kNumber,
-  kEnd
-};
-
-struct TToken {
-  TTokenKind kind;
-  bool obsolete;     // on a "#~" line
-  bool previous;     // on a "#|" line: the previous msgid of an entry
-  std::size_t line;  // 1-based
-  std::string text;  // comment (after '#'), string value (escapes read) or digits
+// Thrown when the header names a charset the text was not read in: it is read again in that one.
+struct TCharsetFound {
+  std::string charset;
 };
 
 bool IsBlank(char c) {
@@ -69,173 +42,179 @@ bool IsBlank(char c) {
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
-bool IsOctal(char c) {
-  return c >= '0' && c <= '7';
-}
-bool IsHex(char c) {
-  return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-bool IsKeywordStart(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
-}
-bool IsKeywordChar(char c) {
-  return IsKeywordStart(c) || IsDigit(c);
-}
-int HexValue(char c) {
-  if (IsDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return c - 'A' + 10;
+bool IsLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
-// Splits the text into tokens. "#~" marks the rest of its line obsolete, "#|" previous; any
-// other '#' starts a comment running to the end of the line.
+// Which bytes of the text may carry the grammar's meaning ('"', '\', '#', newline...): in a
+// charset such as Shift_JIS the second byte of a character can be '\' or '"'. Every byte of a
+// character of more than one byte is replaced by 0x80, which means nothing to the grammar; iconv
+// tells where characters end, so no charset is known here by name.
+std::string Structure(std::string_view text, const std::string& charset) {
+  GIConv converter = g_iconv_open("UTF-8", charset.c_str());
+  if (converter == reinterpret_cast<GIConv>(-1)) Fail(0, "unknown charset " + charset);
+  std::string structure(text);
+  for (std::size_t at = 0; at < text.size();) {
+    // The shortest run of bytes that converts whole is one character (with a stateful charset,
+    // a shift sequence and the character after it).
+    std::size_t length = 1;
+    for (; length <= 16 && at + length <= text.size(); ++length) {
+      gchar* in = const_cast<gchar*>(text.data() + at);
+      gsize inLeft = length;
+      gchar out[64];
+      gchar* outAt = out;
+      gsize outLeft = sizeof out;
+      if (g_iconv(converter, &in, &inLeft, &outAt, &outLeft) != static_cast<gsize>(-1)) break;
+      if (errno != EINVAL) {
+        length = 1;  // not a character of the charset: strings holding it fail to convert later
+        break;
+      }
+    }
+    if (length > 16 || at + length > text.size()) length = 1;
+    if (length > 1) structure.replace(at, length, length, '\x80');
+    at += length;
+  }
+  g_iconv_close(converter);
+  return structure;
+}
+
+enum class TKind { kComment, kString, kMsgctxt, kMsgid, kMsgidPlural, kMsgstr, kIndex, kEnd };
+
+struct TToken {
+  TKind kind = TKind::kEnd;
+  bool obsolete = false;  // on a "#~" line
+  std::size_t line = 1;
+  std::string value;      // kString: its bytes, escapes read
+  std::size_t begin = 0;  // kComment: its text after '#', as offsets into the file
+  std::size_t end = 0;
+  std::size_t index = 0;  // kIndex: the number between brackets
+};
+
+// Splits the text into tokens. `structure` is the text as the grammar sees it (see Structure);
+// string and comment bytes are taken from `text`.
 class TLexer {
  public:
-  explicit TLexer(std::string_view text) : text_(text) {}
+  TLexer(std::string_view text, std::string_view structure) : text_(text), structure_(structure) {}
 
-  std::vector<TToken> Tokens() {
-    std::vector<TToken> tokens;
-    while (true) {
-      if (pos_ >= text_.size()) {
-        tokens.push_back({TTokenKind::kEnd, false, false, line_, {}});
-        return tokens;
-      }
-      const char c = text_[pos_];
+  TToken Next() {
+    while (pos_ < structure_.size()) {
+      const char c = structure_[pos_];
       if (c == '\n') {
         ++line_;
         ++pos_;
-        obsolete_ = previous_ = false;
+        obsolete_ = false;
       } else if (IsBlank(c)) {
         ++pos_;
+      } else if (c == '#' && pos_ + 1 < structure_.size() && structure_[pos_ + 1] == '~') {
+        // "#~" makes the rest of the line an obsolete entry's; "#~|" is a comment.
+        pos_ += 2;
+        obsolete_ = true;
+        if (pos_ < structure_.size() && structure_[pos_] == '|') return Comment();
       } else if (c == '#') {
-        ReadHash(tokens);
+        ++pos_;
+        return Comment();
       } else if (c == '"') {
         ++pos_;
-        tokens.push_back(Make(TTokenKind::kString, ReadString()));
-      } else if (IsKeywordStart(c)) {
-        tokens.push_back(ReadKeyword());
-      } else if (IsDigit(c)) {
-        const std::size_t start = pos_;
-        while (pos_ < text_.size() && IsDigit(text_[pos_])) ++pos_;
-        tokens.push_back(Make(TTokenKind::kNumber, std::string(text_.substr(start, pos_ - start))));
-      } else if (c == '[' || c == ']') {
-        ++pos_;
-        tokens.push_back(Make(c == '[' ? TTokenKind::kLeftBracket : TTokenKind::kRightBracket, {}));
-      } else if (c == '\0') {
-        Fail(line_, "NUL byte");
+        TToken token = Make(TKind::kString);
+        token.value = String();
+        return token;
+      } else if (IsLetter(c)) {
+        return Keyword();
+      } else if (c == '[') {
+        return Index();
       } else {
         Fail(line_, "unexpected character");
       }
     }
+    return Make(TKind::kEnd);
   }
 
  private:
-  TToken Make(TTokenKind kind, std::string text) const {
-    return {kind, obsolete_, previous_, line_, std::move(text)};
+  TToken Make(TKind kind) const {
+    TToken token;
+    token.kind = kind;
+    token.obsolete = obsolete_;
+    token.line = line_;
+    return token;
   }
 
-  void ReadHash(std::vector<TToken>& tokens) {
-    ++pos_;
-    const char next = pos_ < text_.size() ? text_[pos_] : '\n';
-    if (next == '~') {
-      ++pos_;
-      obsolete_ = true;
-      if (pos_ < text_.size() && text_[pos_] == '|') {
-        ++pos_;
-        previous_ = true;
-      }
-      return;
-    }
-    if (next == '|') {
-      ++pos_;
-      previous_ = true;
-      return;
-    }
-    const std::size_t end = std::min(text_.find('\n', pos_), text_.size());
-    std::string comment(text_.substr(pos_, end - pos_));
-    if (comment.find('\0') != std::string::npos) Fail(line_, "NUL byte");
-    tokens.push_back(Make(TTokenKind::kComment, std::move(comment)));
-    pos_ = end;
+  TToken Comment() {
+    TToken token = Make(TKind::kComment);
+    token.begin = pos_;
+    pos_ = token.end = std::min(structure_.find('\n', pos_), structure_.size());
+    return token;
   }
 
-  TToken ReadKeyword() {
+  TToken Keyword() {
     const std::size_t start = pos_;
-    while (pos_ < text_.size() && IsKeywordChar(text_[pos_])) ++pos_;
-    const std::string_view word = text_.substr(start, pos_ - start);
-    TTokenKind kind;
-    if (word == "msgid") {
-      kind = TTokenKind::kMsgid;
-    } else if (word == "msgid_plural") {
-      kind = TTokenKind::kMsgidPlural;
-    } else if (word == "msgctxt") {
-      kind = TTokenKind::kMsgctxt;
-    } else if (word == "msgstr" && !previous_) {
-      kind = TTokenKind::kMsgstr;
-    } else if (word == "domain") {
-      // msgfmt ignores the directive when told where to write, and counts that as an error.
-      Fail(line_, "domain directive");
-    } else {
-      Fail(line_, "unknown keyword");
-    }
-    return Make(kind, {});
+    while (pos_ < structure_.size() && (IsLetter(structure_[pos_]) || IsDigit(structure_[pos_])))
+      ++pos_;
+    const std::string_view word = structure_.substr(start, pos_ - start);
+    if (word == "msgctxt") return Make(TKind::kMsgctxt);
+    if (word == "msgid") return Make(TKind::kMsgid);
+    if (word == "msgid_plural") return Make(TKind::kMsgidPlural);
+    if (word == "msgstr") return Make(TKind::kMsgstr);
+    Fail(line_, "unknown keyword");
   }
 
-  // The string's value, from after its opening quote to its closing quote.
-  std::string ReadString() {
+  // "[n]", blanks allowed inside. The number is capped: an index that large is wrong anyway.
+  TToken Index() {
+    TToken token = Make(TKind::kIndex);
+    ++pos_;
+    while (pos_ < structure_.size() && IsBlank(structure_[pos_])) ++pos_;
+    if (pos_ >= structure_.size() || !IsDigit(structure_[pos_])) Fail(line_, "syntax error");
+    for (; pos_ < structure_.size() && IsDigit(structure_[pos_]); ++pos_) {
+      token.index = std::min<std::size_t>(token.index * 10 + (structure_[pos_] - '0'), 1'000'000);
+    }
+    while (pos_ < structure_.size() && IsBlank(structure_[pos_])) ++pos_;
+    if (pos_ >= structure_.size() || structure_[pos_] != ']') Fail(line_, "syntax error");
+    ++pos_;
+    return token;
+  }
+
+  // The string's bytes, from after its opening quote to its closing quote.
+  std::string String() {
     std::string value;
     while (true) {
-      if (pos_ >= text_.size()) Fail(line_, "end of file within string");
-      const char c = text_[pos_++];
+      if (pos_ >= structure_.size()) Fail(line_, "end of file within string");
+      const char c = structure_[pos_];
       if (c == '"') break;
       if (c == '\n') Fail(line_, "end of line within string");
-      value.push_back(c == '\\' ? ReadEscape() : c);
+      if (c == '\\') {
+        ++pos_;
+        value.push_back(Escape());
+      } else {
+        value.push_back(text_[pos_++]);
+      }
     }
-    for (char c : value) {
-      // A NUL would cut the text short where gettext stores it; EOT separates the context.
-      if (c == '\0') Fail(line_, "NUL in string");
-      if (c == '\x04') Fail(line_, "EOT (context separator) in string");
-    }
+    ++pos_;
     return value;
   }
 
-  // After a backslash: the C escapes that PO strings allow. Octal takes up to three digits and
+  // After a backslash: the C escapes PO strings allow. Octal takes up to three digits and
   // hexadecimal any number, both keeping the low eight bits, as gettext does.
-  char ReadEscape() {
-    if (pos_ >= text_.size()) Fail(line_, "end of file within string");
-    const char c = text_[pos_++];
-    switch (c) {
-      case 'n':
-        return '\n';
-      case 't':
-        return '\t';
-      case 'b':
-        return '\b';
-      case 'r':
-        return '\r';
-      case 'f':
-        return '\f';
-      case 'v':
-        return '\v';
-      case 'a':
-        return '\a';
-      case '\\':
-        return '\\';
-      case '"':
-        return '"';
-      default:
-        break;
+  char Escape() {
+    if (pos_ >= structure_.size()) Fail(line_, "end of file within string");
+    const char c = structure_[pos_++];
+    // Pairs: the character after the backslash, and the byte it stands for.
+    static constexpr std::string_view kNamed = "n\nt\tb\br\rf\fv\va\a\\\\\"\"";
+    for (std::size_t i = 0; i < kNamed.size(); i += 2) {
+      if (c == kNamed[i]) return kNamed[i + 1];
     }
-    if (IsOctal(c)) {
-      unsigned value = static_cast<unsigned>(c - '0');
-      for (int digits = 1; digits < 3 && pos_ < text_.size() && IsOctal(text_[pos_]); ++digits) {
-        value = value * 8 + static_cast<unsigned>(text_[pos_++] - '0');
+    unsigned value = 0;
+    if (c >= '0' && c <= '7') {
+      value = static_cast<unsigned>(c - '0');
+      for (int digits = 1; digits < 3 && pos_ < structure_.size() && structure_[pos_] >= '0' &&
+                           structure_[pos_] <= '7';
+           ++digits) {
+        value = value * 8 + static_cast<unsigned>(structure_[pos_++] - '0');
       }
       return static_cast<char>(value & 0xFFu);
     }
-    if (c == 'x' && pos_ < text_.size() && IsHex(text_[pos_])) {
-      unsigned value = 0;
-      while (pos_ < text_.size() && IsHex(text_[pos_])) {
-        value = ((value << 4) | static_cast<unsigned>(HexValue(text_[pos_++]))) & 0xFFu;
+    if (c == 'x' && pos_ < structure_.size() && g_ascii_isxdigit(structure_[pos_])) {
+      while (pos_ < structure_.size() && g_ascii_isxdigit(structure_[pos_])) {
+        value =
+            (value << 4 | static_cast<unsigned>(g_ascii_xdigit_value(structure_[pos_++]))) & 0xFFu;
       }
       return static_cast<char>(value);
     }
@@ -243,634 +222,188 @@ class TLexer {
   }
 
   std::string_view text_;
+  std::string_view structure_;
   std::size_t pos_ = 0;
   std::size_t line_ = 1;
   bool obsolete_ = false;
-  bool previous_ = false;
 };
 
-// ---------------------------------------------------------------------------------------------
-// Entries.
-
-struct TRawEntry {
-  std::size_t line = 0;
-  bool obsolete = false;
-  std::optional<std::string> context;
-  std::string msgid;
-  std::optional<std::string> msgidPlural;
-  std::vector<std::string> msgstr;  // one form, or the plural forms
-  std::vector<std::string> references;
-  bool fuzzy = false;
-
-  bool Translated() const { return !msgstr.front().empty(); }
-  bool IsHeader() const { return !context && msgid.empty(); }
-};
-
-// Entry grammar: [previous] [msgctxt strings] msgid strings, then msgstr strings or
-// msgid_plural strings and msgstr[0], msgstr[1]... Comments come only between entries.
-class TParser {
- public:
-  explicit TParser(std::vector<TToken> tokens) : tokens_(std::move(tokens)) {}
-
-  std::vector<TRawEntry> Entries() {
-    std::vector<TRawEntry> entries;
-    std::vector<const TToken*> comments;
-    while (Current().kind != TTokenKind::kEnd) {
-      if (Current().kind == TTokenKind::kComment) {
-        if (!Current().obsolete) comments.push_back(&Current());
-        ++index_;
-        continue;
-      }
-      TRawEntry entry = ReadEntry();
-      if (!entry.obsolete) Annotate(entry, comments);
-      comments.clear();
-      entries.push_back(std::move(entry));
-    }
-    return entries;
-  }
-
- private:
-  const TToken& Current() const { return tokens_[index_]; }
-
-  [[noreturn]] void SyntaxError() const { Fail(Current().line, "syntax error"); }
-
-  // Takes the current token when it is a keyword or string of the entry's kind.
-  bool Accept(TTokenKind kind, bool previous) {
-    const TToken& token = Current();
-    if (token.kind != kind || token.previous != previous) return false;
-    if (token.obsolete != obsolete_) Fail(token.line, "inconsistent use of #~");
-    ++index_;
-    return true;
-  }
-
-  void Expect(TTokenKind kind, bool previous) {
-    if (!Accept(kind, previous)) SyntaxError();
-  }
-
-  // One or more adjacent strings, joined.
-  std::string Strings(bool previous) {
-    if (Current().kind != TTokenKind::kString || Current().previous != previous) SyntaxError();
-    std::string value;
-    while (Current().kind == TTokenKind::kString && Current().previous == previous) {
-      const std::size_t at = index_;
-      Accept(TTokenKind::kString, previous);
-      value += tokens_[at].text;
-    }
-    return value;
-  }
-
-  TRawEntry ReadEntry() {
-    TRawEntry entry;
-    entry.line = Current().line;
-    obsolete_ = entry.obsolete = Current().obsolete;
-    if (Current().previous) {
-      if (Accept(TTokenKind::kMsgctxt, true)) Strings(true);
-      Expect(TTokenKind::kMsgid, true);
-      Strings(true);
-      if (Accept(TTokenKind::kMsgidPlural, true)) Strings(true);
-    }
-    if (Accept(TTokenKind::kMsgctxt, false)) entry.context = Strings(false);
-    entry.line = Current().line;
-    Expect(TTokenKind::kMsgid, false);
-    entry.msgid = Strings(false);
-    if (Accept(TTokenKind::kMsgidPlural, false)) {
-      entry.msgidPlural = Strings(false);
-      while (Accept(TTokenKind::kMsgstr, false)) {
-        ReadFormIndex(entry.msgstr.size());
-        entry.msgstr.push_back(Strings(false));
-      }
-      if (entry.msgstr.empty()) Fail(entry.line, "missing msgstr[] section");
-      return entry;
-    }
-    if (!Accept(TTokenKind::kMsgstr, false)) Fail(entry.line, "missing msgstr section");
-    if (Current().kind == TTokenKind::kLeftBracket)
-      Fail(entry.line, "missing msgid_plural section");
-    entry.msgstr.push_back(Strings(false));
-    return entry;
-  }
-
-  // "[n]" after msgstr of a plural entry; the forms must come as 0, 1, 2...
-  void ReadFormIndex(std::size_t expected) {
-    if (Current().kind != TTokenKind::kLeftBracket) SyntaxError();
-    ++index_;
-    if (Current().kind != TTokenKind::kNumber) SyntaxError();
-    const std::string& digits = Current().text;
-    const std::size_t first = digits.find_first_not_of('0');
-    const std::string_view significant =
-        first == std::string::npos ? std::string_view("0") : std::string_view(digits).substr(first);
-    if (significant != std::to_string(expected))
-      Fail(Current().line, "plural form has wrong index");
-    ++index_;
-    if (Current().kind != TTokenKind::kRightBracket) SyntaxError();
-    ++index_;
-  }
-
-  // Comments before an active entry: "#:" references and "#," flags.
-  static void Annotate(TRawEntry& entry, const std::vector<const TToken*>& comments) {
-    for (const TToken* comment : comments) {
-      const std::string& text = comment->text;
-      if (text.empty()) continue;
-      if (text[0] == ':') {
-        std::size_t begin = 1;
-        std::size_t end = text.size();
-        while (begin < end && IsBlank(text[begin])) ++begin;
-        while (end > begin && IsBlank(text[end - 1])) --end;
-        if (end > begin) entry.references.push_back(text.substr(begin, end - begin));
-      } else if (text[0] == ',') {
-        std::size_t pos = 1;
-        while (pos < text.size()) {
-          while (pos < text.size() && (text[pos] == ',' || IsBlank(text[pos]))) ++pos;
-          const std::size_t start = pos;
-          while (pos < text.size() && text[pos] != ',' && !IsBlank(text[pos])) ++pos;
-          if (std::string_view(text).substr(start, pos - start) == "fuzzy") entry.fuzzy = true;
-        }
-      }
-    }
-  }
-
-  std::vector<TToken> tokens_;
-  std::size_t index_ = 0;
-  bool obsolete_ = false;
-};
-
-// ---------------------------------------------------------------------------------------------
-// Plural-Forms: "nplurals=N; plural=EXPRESSION;" checked as gettext checks it: the expression
-// must parse, and for n = 0..1000 give a value in [0, N) without dividing by zero, in unsigned
-// long arithmetic.
-
-constexpr int kMaxPluralNesting = 100;
-constexpr std::size_t kMaxPluralNodes = 1000;
-
-struct TPluralNode {
-  enum TOp {
-    kVar,
-    kNum,
-    kNot,
-    kOr,
-    kAnd,
-    kEq,
-    kNe,
-    kLt,
-    kGt,
-    kLe,
-    kGe,
-    kAdd,
-    kSub,
-    kMul,
-    kDiv,
-    kMod,
-    kIf
-  } op;
-  unsigned long value;
-  std::size_t args[3];
-};
-
-class TPluralExpression {
- public:
-  // Parses from just after "plural="; the expression ends at ';', a newline or the text's end.
-  static std::optional<TPluralExpression> Parse(std::string_view text) {
-    TPluralExpression expression;
-    expression.text_ = text;
-    try {
-      expression.Next();
-      expression.root_ = expression.ParseConditional(0);
-      if (expression.token_ != kEndToken) return std::nullopt;
-    } catch (const TPoError&) {
-      return std::nullopt;
-    }
-    return expression;
-  }
-
-  // False on a division by zero.
-  bool Evaluate(unsigned long n, unsigned long& result) const {
-    bool divided = true;
-    result = Eval(root_, n, divided);
-    return divided;
-  }
-
- private:
-  // Tokens: single characters, or these.
-  static constexpr int kEndToken = 256;
-  static constexpr int kNumberToken = 257;
-  static constexpr int kErrorToken = 258;
-
-  [[noreturn]] static void Invalid() { Fail(0, "invalid plural expression"); }
-
-  void Next() {
-    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
-    if (pos_ >= text_.size()) {
-      token_ = kEndToken;
-      return;
-    }
-    const char c = text_[pos_++];
-    token_ = static_cast<unsigned char>(c);
-    const char follow = pos_ < text_.size() ? text_[pos_] : '\0';
-    switch (c) {
-      case ';':
-      case '\n':
-      case '\0':
-        --pos_;
-        token_ = kEndToken;
-        break;
-      case '0':
-      case '1':
-      case '2':
-      case '3':
-      case '4':
-      case '5':
-      case '6':
-      case '7':
-      case '8':
-      case '9':
-        number_ = static_cast<unsigned long>(c - '0');
-        while (pos_ < text_.size() && IsDigit(text_[pos_])) {
-          number_ = number_ * 10 + static_cast<unsigned long>(text_[pos_++] - '0');
-        }
-        token_ = kNumberToken;
-        break;
-      case '=':
-        if (follow != '=')
-          token_ = kErrorToken;
-        else
-          ++pos_;
-        op_ = TPluralNode::kEq;
-        break;
-      case '!':
-        if (follow == '=') {
-          ++pos_;
-          token_ = '=';
-          op_ = TPluralNode::kNe;
-        }
-        break;
-      case '&':
-      case '|':
-        if (follow == c)
-          ++pos_;
-        else
-          token_ = kErrorToken;
-        break;
-      case '<':
-      case '>':
-        if (follow == '=') {
-          ++pos_;
-          op_ = c == '<' ? TPluralNode::kLe : TPluralNode::kGe;
-        } else {
-          op_ = c == '<' ? TPluralNode::kLt : TPluralNode::kGt;
-        }
-        break;
-      case '*':
-        op_ = TPluralNode::kMul;
-        break;
-      case '/':
-        op_ = TPluralNode::kDiv;
-        break;
-      case '%':
-        op_ = TPluralNode::kMod;
-        break;
-      case '+':
-        op_ = TPluralNode::kAdd;
-        break;
-      case '-':
-        op_ = TPluralNode::kSub;
-        break;
-      case 'n':
-      case '?':
-      case ':':
-      case '(':
-      case ')':
-        break;
-      default:
-        token_ = kErrorToken;
-        break;
-    }
-  }
-
-  // Binary operators from loosest to tightest, all left-associative: || && (== !=)
-  // (< > <= >=) (+ -) (* / %). The token '=' stands for both == and !=.
-  static int Precedence(int token) {
-    switch (token) {
-      case '|':
-        return 1;
-      case '&':
-        return 2;
-      case '=':
-        return 3;
-      case '<':
-      case '>':
-        return 4;
-      case '+':
-      case '-':
-        return 5;
-      case '*':
-      case '/':
-      case '%':
-        return 6;
-      default:
-        return 0;
-    }
-  }
-
-  std::size_t Add(TPluralNode node) {
-    if (nodes_.size() >= kMaxPluralNodes) Invalid();
-    nodes_.push_back(node);
-    return nodes_.size() - 1;
-  }
-
-  // cond ? a : b, right-associative, loosest of all.
-  std::size_t ParseConditional(int depth) {
-    if (depth > kMaxPluralNesting) Invalid();
-    const std::size_t condition = ParseBinary(1, depth);
-    if (token_ != '?') return condition;
-    Next();
-    const std::size_t then = ParseConditional(depth + 1);
-    if (token_ != ':') Invalid();
-    Next();
-    const std::size_t otherwise = ParseConditional(depth + 1);
-    return Add({TPluralNode::kIf, 0, {condition, then, otherwise}});
-  }
-
-  std::size_t ParseBinary(int minPrecedence, int depth) {
-    std::size_t left = ParseUnary(depth);
-    while (Precedence(token_) >= minPrecedence) {
-      const int precedence = Precedence(token_);
-      TPluralNode::TOp op = op_;
-      if (token_ == '|') op = TPluralNode::kOr;
-      if (token_ == '&') op = TPluralNode::kAnd;
-      Next();
-      const std::size_t right = ParseBinary(precedence + 1, depth);
-      left = Add({op, 0, {left, right, 0}});
-    }
-    return left;
-  }
-
-  std::size_t ParseUnary(int depth) {
-    if (depth > kMaxPluralNesting) Invalid();
-    switch (token_) {
-      case '!': {
-        Next();
-        const std::size_t operand = ParseUnary(depth + 1);
-        return Add({TPluralNode::kNot, 0, {operand, 0, 0}});
-      }
-      case 'n':
-        Next();
-        return Add({TPluralNode::kVar, 0, {0, 0, 0}});
-      case kNumberToken: {
-        const unsigned long value = number_;
-        Next();
-        return Add({TPluralNode::kNum, value, {0, 0, 0}});
-      }
-      case '(': {
-        Next();
-        const std::size_t inner = ParseConditional(depth + 1);
-        if (token_ != ')') Invalid();
-        Next();
-        return inner;
-      }
-      default:
-        Invalid();
-    }
-  }
-
-  unsigned long Eval(std::size_t index, unsigned long n, bool& divided) const {
-    const TPluralNode& node = nodes_[index];
-    if (!divided) return 0;
-    switch (node.op) {
-      case TPluralNode::kVar:
-        return n;
-      case TPluralNode::kNum:
-        return node.value;
-      case TPluralNode::kNot:
-        return !Eval(node.args[0], n, divided);
-      case TPluralNode::kOr:
-        return Eval(node.args[0], n, divided) || Eval(node.args[1], n, divided);
-      case TPluralNode::kAnd:
-        return Eval(node.args[0], n, divided) && Eval(node.args[1], n, divided);
-      case TPluralNode::kIf:
-        return Eval(node.args[0], n, divided) ? Eval(node.args[1], n, divided)
-                                              : Eval(node.args[2], n, divided);
-      default:
-        break;
-    }
-    const unsigned long left = Eval(node.args[0], n, divided);
-    const unsigned long right = Eval(node.args[1], n, divided);
-    switch (node.op) {
-      case TPluralNode::kEq:
-        return left == right;
-      case TPluralNode::kNe:
-        return left != right;
-      case TPluralNode::kLt:
-        return left < right;
-      case TPluralNode::kGt:
-        return left > right;
-      case TPluralNode::kLe:
-        return left <= right;
-      case TPluralNode::kGe:
-        return left >= right;
-      case TPluralNode::kAdd:
-        return left + right;
-      case TPluralNode::kSub:
-        return left - right;
-      case TPluralNode::kMul:
-        return left * right;
-      case TPluralNode::kDiv:
-      case TPluralNode::kMod:
-        if (right == 0) {
-          divided = false;
-          return 0;
-        }
-        return node.op == TPluralNode::kDiv ? left / right : left % right;
-      default:
-        return 0;
-    }
-  }
-
-  std::string_view text_;
-  std::size_t pos_ = 0;
-  int token_ = kEndToken;
-  unsigned long number_ = 0;
-  TPluralNode::TOp op_ = TPluralNode::kEq;
-  std::vector<TPluralNode> nodes_;
-  std::size_t root_ = 0;
-};
-
-bool IsCSpace(char c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-// The header's Plural-Forms against the plural entries, as gettext checks them (it looks for
-// "nplurals=" and "plural=" anywhere in the header).
-void CheckPlurals(const std::string& header, const std::vector<TRawEntry>& entries) {
-  bool hasPlural = false;
-  std::size_t fewest = std::numeric_limits<std::size_t>::max();
-  std::size_t most = 0;
-  for (const TRawEntry& entry : entries) {
-    if (entry.obsolete || !entry.msgidPlural || !entry.Translated()) continue;
-    hasPlural = true;
-    fewest = std::min(fewest, entry.msgstr.size());
-    most = std::max(most, entry.msgstr.size());
-  }
-  const std::size_t pluralAt = header.find("plural=");
-  const std::size_t npluralsAt = header.find("nplurals=");
-  if (pluralAt == std::string::npos || npluralsAt == std::string::npos) {
-    if (hasPlural) Fail(0, "plural entries, but no Plural-Forms in the header");
-    return;
-  }
-  std::size_t pos = npluralsAt + 9;
-  while (pos < header.size() && IsCSpace(header[pos])) ++pos;
-  if (pos >= header.size() || !IsDigit(header[pos])) Fail(0, "invalid nplurals value");
-  unsigned long nplurals = 0;
-  for (; pos < header.size() && IsDigit(header[pos]); ++pos) {
-    const unsigned long digit = static_cast<unsigned long>(header[pos] - '0');
-    nplurals = nplurals > (ULONG_MAX - digit) / 10 ? ULONG_MAX : nplurals * 10 + digit;
-  }
-  const std::optional<TPluralExpression> expression =
-      TPluralExpression::Parse(std::string_view(header).substr(pluralAt + 7));
-  if (!expression) Fail(0, "invalid plural expression");
-  for (unsigned long n = 0; n <= 1000; ++n) {
-    unsigned long value = 0;
-    if (!expression->Evaluate(n, value)) Fail(0, "plural expression can divide by zero");
-    if (static_cast<long>(value) < 0) Fail(0, "plural expression can be negative");
-    if (value >= nplurals) Fail(0, "plural expression can reach nplurals");
-  }
-  if (hasPlural && (fewest < nplurals || most > nplurals)) {
-    Fail(0, "plural entries whose number of forms is not nplurals");
-  }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Checks on the whole catalogue, and charsets.
-
-// Translated entries: msgid, msgid_plural and every msgstr all begin with a newline or none
-// does, and likewise for the end.
-void CheckNewlines(const TRawEntry& entry) {
-  if (entry.obsolete || !entry.Translated() || entry.msgid.empty()) return;
-  const auto begins = [](const std::string& s) { return !s.empty() && s.front() == '\n'; };
-  const auto ends = [](const std::string& s) { return !s.empty() && s.back() == '\n'; };
-  for (const auto& test : {+begins, +ends}) {
-    const bool expected = test(entry.msgid);
-    bool same = !entry.msgidPlural || test(*entry.msgidPlural) == expected;
-    for (const std::string& form : entry.msgstr) same = same && test(form) == expected;
-    if (!same) Fail(entry.line, "msgid and msgstr do not agree on a leading or trailing newline");
-  }
-}
-
-std::string AsciiUpper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(g_ascii_toupper(c));
-  return upper;
-}
-
-// The header's charset, upper-cased; empty when it means UTF-8.
+// The header's charset; empty when it means UTF-8 (no charset, or the template's "CHARSET").
 std::string HeaderCharset(const std::string& header) {
   const std::size_t at = header.find("charset=");
   if (at == std::string::npos) return {};
   const std::size_t begin = at + 8;
-  // gettext ends the name at a blank or newline; a carriage return ends it here too.
   const std::size_t end = std::min(header.find_first_of(" \t\r\n", begin), header.size());
-  std::string charset = AsciiUpper(std::string_view(header).substr(begin, end - begin));
-  if (charset == "UTF-8" || charset == "UTF8" || charset == "CHARSET") return {};
+  std::string charset = header.substr(begin, end - begin);
+  for (const char* utf8 : {"UTF-8", "UTF8", "CHARSET"}) {
+    if (g_ascii_strcasecmp(charset.c_str(), utf8) == 0) return {};
+  }
   return charset;
 }
 
-// Double-byte charsets whose second byte can be '"' or '\', and stateful ones whose shifted
-// bytes can: reading them byte by byte, as this reader does, could misread them.
-bool IsUnreadableCharset(const std::string& charset) {
-  static constexpr std::array<std::string_view, 10> kCharsets = {
-      "BIG5",      "BIG5-HKSCS", "BIG5HKSCS", "GBK",   "GB18030",
-      "SHIFT_JIS", "SJIS",       "CP932",     "CP936", "JOHAB",
+// Entry grammar: [msgctxt strings] msgid strings, then either msgstr strings, or msgid_plural
+// strings and msgstr[0] strings, msgstr[1] strings... Every keyword and string of an entry is
+// on "#~" lines, or none is. Comments come only between entries.
+class TParser {
+ public:
+  // `charset` is the one the text is read in; nullopt while it is not known (read as UTF-8).
+  TParser(std::string_view text, std::optional<std::string> charset)
+      : text_(text),
+        structure_(charset ? Structure(text, *charset) : std::string(text)),
+        lexer_(text_, structure_),
+        charset_(std::move(charset)) {}
+
+  TPoCatalogue Read() {
+    Advance();
+    bool anyEntry = false;
+    std::vector<TRead> entries;
+    std::optional<std::size_t> header;  // its place in `entries`
+    TRead read;
+    while (token_.kind != TKind::kEnd) {
+      if (token_.kind == TKind::kComment) {
+        if (!token_.obsolete) Annotate(read.entry);
+        Advance();
+        continue;
+      }
+      const bool obsolete = token_.obsolete;
+      read.line = ReadEntry(read.entry);
+      anyEntry = true;
+      if (!obsolete && !header && !read.entry.context && read.entry.msgid.empty()) {
+        // The header: the first active entry with an empty msgid and no context.
+        header = entries.size();
+        const std::string charset = HeaderCharset(read.entry.msgstr);
+        if (!charset_ && !charset.empty()) throw TCharsetFound{charset};
+      }
+      if (!obsolete) entries.push_back(std::move(read));
+      read = TRead();
+    }
+    // An empty or comment-only file is a damaged or a wrong one, not a catalogue.
+    if (!anyEntry) Fail(0, "no entry");
+
+    // Texts are decoded once the whole file is read: the header may come late.
+    TPoCatalogue catalogue;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      TRead& r = entries[i];
+      TPoEntry& entry = r.entry;
+      if (header == i) {
+        Decode(entry.msgstr, r.line);
+        catalogue.header = std::move(entry.msgstr);
+        continue;
+      }
+      if (entry.context) Decode(*entry.context, r.line);
+      Decode(entry.msgid, r.line);
+      if (entry.msgidPlural) Decode(*entry.msgidPlural, r.line);
+      Decode(entry.msgstr, r.line);
+      for (std::string& form : entry.pluralForms) Decode(form, r.line);
+      for (std::string& reference : entry.references) Decode(reference, r.line);
+      catalogue.entries.push_back(std::move(entry));
+    }
+    return catalogue;
+  }
+
+ private:
+  struct TRead {
+    TPoEntry entry;
+    std::size_t line = 0;  // of its msgid
   };
-  static_assert(kCharsets.size() == 10);
-  for (std::string_view name : kCharsets) {
-    if (charset == name) return true;
-  }
-  return charset.rfind("ISO-2022", 0) == 0 || charset.rfind("ISO2022", 0) == 0 ||
-         charset.rfind("UTF-16", 0) == 0 || charset.rfind("UTF-32", 0) == 0 ||
-         charset.rfind("UCS-", 0) == 0 || charset.rfind("UTF-7", 0) == 0;
-}
 
-// `text` in `charset`, as UTF-8; nullopt when it is not valid in that charset.
-std::optional<std::string> ToUtf8(std::string_view text, const std::string& charset) {
-  if (text.empty()) return std::string();
-  gsize written = 0;
-  GError* error = nullptr;
-  gchar* converted = g_convert(text.data(), static_cast<gssize>(text.size()), "UTF-8",
-                               charset.c_str(), nullptr, &written, &error);
-  if (!converted) {
-    g_clear_error(&error);
-    return std::nullopt;
-  }
-  std::string result(converted, written);
-  g_free(converted);
-  return result;
-}
+  void Advance() { token_ = lexer_.Next(); }
 
-bool IsCleanUtf8(const std::string& text) {
-  return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr) != FALSE;
-}
+  [[noreturn]] void SyntaxError() const { Fail(token_.line, "syntax error"); }
 
-// Every text handed back in UTF-8 (converted when the charset is another one), or an error.
-void ToUtf8(std::string& text, const std::string& charset, std::size_t line) {
-  if (!charset.empty()) {
-    std::optional<std::string> converted = ToUtf8(text, charset);
-    if (!converted) Fail(line, "text not valid in the declared charset " + charset);
-    text = std::move(*converted);
+  // Takes the current token when it is of this kind.
+  bool Take(TKind kind, bool obsolete) {
+    if (token_.kind != kind) return false;
+    if (token_.obsolete != obsolete) Fail(token_.line, "inconsistent use of #~");
+    Advance();
+    return true;
   }
-  if (!IsCleanUtf8(text)) Fail(line, "invalid UTF-8");
-}
+
+  // One or more adjacent strings, joined.
+  std::string Strings(bool obsolete) {
+    if (token_.kind != TKind::kString) SyntaxError();
+    std::string value;
+    while (token_.kind == TKind::kString) {
+      value += token_.value;
+      Take(TKind::kString, obsolete);
+    }
+    return value;
+  }
+
+  // Reads one entry into `entry`; returns the line of its msgid.
+  std::size_t ReadEntry(TPoEntry& entry) {
+    const bool obsolete = token_.obsolete;
+    if (Take(TKind::kMsgctxt, obsolete)) entry.context = Strings(obsolete);
+    const std::size_t line = token_.line;
+    if (!Take(TKind::kMsgid, obsolete)) SyntaxError();
+    entry.msgid = Strings(obsolete);
+    if (Take(TKind::kMsgidPlural, obsolete)) {
+      entry.msgidPlural = Strings(obsolete);
+      while (Take(TKind::kMsgstr, obsolete)) {
+        if (token_.kind != TKind::kIndex) SyntaxError();
+        if (token_.index != entry.pluralForms.size()) {
+          Fail(token_.line, "plural form has wrong index");
+        }
+        Advance();
+        entry.pluralForms.push_back(Strings(obsolete));
+      }
+      if (entry.pluralForms.empty()) Fail(line, "missing msgstr[] section");
+      entry.msgstr = entry.pluralForms.front();
+    } else {
+      if (!Take(TKind::kMsgstr, obsolete)) Fail(line, "missing msgstr section");
+      entry.msgstr = Strings(obsolete);
+    }
+    return line;
+  }
+
+  // A comment before an entry: "#:" gives a reference (the rest of the line, trimmed), "#," the
+  // flags, of which only "fuzzy" is kept. Trimming and splitting look at the grammar's view.
+  void Annotate(TPoEntry& entry) const {
+    std::size_t begin = token_.begin + 1;
+    std::size_t end = token_.end;
+    if (token_.begin >= end) return;
+    const char kind = structure_[token_.begin];
+    if (kind == ':') {
+      while (begin < end && IsBlank(structure_[begin])) ++begin;
+      while (end > begin && IsBlank(structure_[end - 1])) --end;
+      if (end > begin) entry.references.emplace_back(text_.substr(begin, end - begin));
+    } else if (kind == ',') {
+      gchar** flags = g_strsplit_set(structure_.substr(begin, end - begin).c_str(), ", \t\r", -1);
+      for (gchar** flag = flags; *flag; ++flag)
+        entry.fuzzy = entry.fuzzy || !strcmp(*flag, "fuzzy");
+      g_strfreev(flags);
+    }
+  }
+
+  // Every text handed back is UTF-8 without NUL: converted from the charset, or checked.
+  void Decode(std::string& text, std::size_t line) const {
+    if (!text.empty() && charset_ && !charset_->empty()) {
+      gsize written = 0;
+      gchar* converted = g_convert(text.data(), static_cast<gssize>(text.size()), "UTF-8",
+                                   charset_->c_str(), nullptr, &written, nullptr);
+      if (!converted) Fail(line, "text not valid in the declared charset " + *charset_);
+      text.assign(converted, written);
+      g_free(converted);
+    }
+    // Given a length, g_utf8_validate refuses NUL as well.
+    if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+      Fail(line, "invalid UTF-8 or NUL");
+    }
+  }
+
+  std::string_view text_;
+  std::string structure_;
+  TLexer lexer_;
+  std::optional<std::string> charset_;
+  TToken token_;
+};
 
 TPoCatalogue Read(std::string_view text) {
-  std::vector<TRawEntry> entries = TParser(TLexer(text).Tokens()).Entries();
-
-  // A message is defined once, obsolete ones included (as msgfmt counts them).
-  std::set<std::tuple<bool, std::string_view, std::string_view>> seen;
-  for (const TRawEntry& entry : entries) {
-    const std::string_view context = entry.context ? std::string_view(*entry.context) : "";
-    if (!seen.emplace(entry.context.has_value(), context, entry.msgid).second) {
-      Fail(entry.line, "duplicate message definition");
-    }
+  try {
+    return TParser(text, std::nullopt).Read();
+  } catch (const TCharsetFound& found) {
+    return TParser(text, found.charset).Read();
   }
-
-  const TRawEntry* header = nullptr;
-  for (const TRawEntry& entry : entries) {
-    if (!entry.obsolete && entry.IsHeader() && entry.Translated()) header = &entry;
-  }
-  if (!header) Fail(0, "no header entry");
-  const std::string charset = HeaderCharset(header->msgstr.front());
-  if (!charset.empty()) {
-    if (IsUnreadableCharset(charset)) Fail(0, "charset " + charset + " not supported");
-    if (!ToUtf8(text, charset)) Fail(0, "text not valid in the declared charset " + charset);
-  } else if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
-    Fail(0, "invalid UTF-8");
-  }
-
-  for (const TRawEntry& entry : entries) CheckNewlines(entry);
-  CheckPlurals(header->msgstr.front(), entries);
-
-  TPoCatalogue catalogue;
-  for (TRawEntry& entry : entries) {
-    if (entry.obsolete) continue;
-    if (entry.context) ToUtf8(*entry.context, charset, entry.line);
-    ToUtf8(entry.msgid, charset, entry.line);
-    if (entry.msgidPlural) ToUtf8(*entry.msgidPlural, charset, entry.line);
-    for (std::string& form : entry.msgstr) ToUtf8(form, charset, entry.line);
-    for (std::string& reference : entry.references) ToUtf8(reference, charset, entry.line);
-    if (&entry == header) {
-      catalogue.header = std::move(entry.msgstr.front());
-      continue;
-    }
-    TPoEntry out;
-    out.context = std::move(entry.context);
-    out.msgid = std::move(entry.msgid);
-    out.msgstr = entry.msgstr.front();
-    if (entry.msgidPlural) {
-      out.msgidPlural = std::move(entry.msgidPlural);
-      out.pluralForms = std::move(entry.msgstr);
-    }
-    out.references = std::move(entry.references);
-    out.fuzzy = entry.fuzzy;
-    catalogue.entries.push_back(std::move(out));
-  }
-  return catalogue;
 }
 
 TPoResult Refused(std::string error) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Strict reader of gettext PO catalogues: a file is taken whole, or refused whole.
+// Reader of gettext PO catalogues: a file is taken whole, or refused whole.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +22,7 @@ struct TPoEntry {
 };
 
 struct TPoCatalogue {
-  std::string header;             // msgstr of the header entry (msgid "", no msgctxt)
+  std::string header;             // msgstr of the header entry (msgid "", no msgctxt); may be ""
   std::vector<TPoEntry> entries;  // every active entry but the header, in file order
 };
 
@@ -35,20 +35,15 @@ struct TPoResult {
 // A catalogue of twenty texts is a few KB; anything larger than this is refused unread.
 inline constexpr std::size_t kMaxPoFileBytes = 1024 * 1024;
 
-// Reads a catalogue held in memory. Accepts what "msgfmt -c --use-fuzzy" accepts, apart from
-// the deliberate differences below; on any error the result is !ok and holds no entry.
-//   - The header entry is required, as msgfmt -c requires it. Its charset (missing, empty and
-//     "CHARSET" mean UTF-8) decides the reading: another charset is converted to UTF-8 with
-//     g_convert, and a text that does not convert is refused. So is a double-byte charset whose
-//     second bytes can look like '"' or '\' (BIG5, GBK, GB18030, SHIFT_JIS, JOHAB, ISO-2022-*),
-//     and a charset that iconv does not know.
-//   - Invalid UTF-8 (or bytes outside the declared charset) anywhere, comments included, and
-//     any NUL byte, raw or escaped, make the text refused (msgfmt checks only strings, and
-//     silently cuts a string at NUL).
-//   - Format strings ("#, c-format" and the like) are not checked against each other.
-//   - A Plural-Forms expression nested deeper than 100 levels or with more than 1000 operands
-//     and operators is refused.
-// Never throws.
+// Reads a catalogue held in memory: comments, "#:" references, "#," flags, msgctxt, msgid,
+// msgid_plural, msgstr and msgstr[n], with the C escapes and continuation strings of the PO
+// format, obsolete "#~" entries (read, then dropped), "#|" lines as comments, and CR LF line
+// ends. The header (the first entry with an empty msgid and no msgctxt) names the charset every
+// text is decoded from, by iconv; no header, no charset or the template's "CHARSET" mean UTF-8.
+// The result is !ok, with no entry, only when the text cannot be parsed: a syntax
+// error, an unterminated string, an unknown escape, no entry at all, a charset iconv does not
+// know, or a text handed back that is not valid in its charset or holds a NUL. Nothing else is
+// checked: not the rest of the header, not Plural-Forms, not duplicates. Never throws.
 TPoResult ParsePo(std::string_view text);
 
 // Reads the catalogue file at `path`: only a regular file of at most kMaxPoFileBytes, opened

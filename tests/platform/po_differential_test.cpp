@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The PO reader against GNU gettext: for every catalogue of the corpus (and every shipped one),
-// the reader accepts exactly what "msgfmt -c --use-fuzzy" accepts, and hands back the same
-// msgid -> msgstr pairs as msgfmt compiled into its .mo file. Deliberate differences are listed
-// below with their reasons; each one is checked to still be a difference.
+// The PO reader against GNU gettext, over every catalogue of the corpus and every shipped one:
+// whatever "msgfmt -c --use-fuzzy" accepts, the reader reads to the same msgid -> msgstr pairs
+// that msgfmt compiles into its .mo file; whatever the reader refuses, msgfmt refuses too. The
+// files where the two part are listed below, each with its reason: mostly the reader asks less
+// than "msgfmt -c" (flaws where the program never looks), and a few texts that msgfmt passes on
+// unchecked cannot be decoded. Each listed file is checked to still be a difference. In the
+// corpus, "broken_" in a name says that msgfmt -c refuses the file, not that the reader does.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -25,36 +28,117 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TDifference {
+struct TListed {
   const char* file;
-  bool readerAccepts;  // msgfmt says the opposite
-  const char* reason;
+  const char* flaw;
+  const char* why;  // why the reader's verdict is the right one
 };
 
-const TDifference kDifferences[] = {
-    {"diff_raw_nul.po", false,
-     "a NUL byte in a string: msgfmt silently cuts the string there; a cut text is a damaged one"},
-    {"diff_escaped_nul.po", false, "\\0 in a string: the same silent cut"},
-    {"diff_escape_invalid_utf8.po", false,
-     "escapes giving bytes that are not UTF-8: msgfmt never checks escaped bytes, and GTK must "
-     "not be handed invalid UTF-8"},
-    {"diff_escape_outside_charset.po", false,
-     "escapes giving bytes outside the declared charset (ASCII): the same, after conversion"},
-    {"diff_invalid_utf8_comment.po", false,
-     "invalid UTF-8 in a comment: msgfmt skips comment bytes; the file is not the UTF-8 it "
-     "claims, and references come from comments"},
-    {"diff_invalid_utf8_before_header.po", false,
-     "invalid UTF-8 in a string before the header: msgfmt does not know the charset yet"},
-    {"diff_unknown_charset.po", false,
-     "a charset iconv does not know: msgfmt warns and goes on with raw bytes; texts that cannot "
-     "be converted to UTF-8 are not shown"},
-    {"diff_shift_jis.po", false,
-     "double-byte charsets whose second byte can be '\\' or '\"' (here SHIFT_JIS): the reader "
-     "reads bytes, which would misread them"},
-    {"diff_c_format.po", true,
-     "format strings (#, c-format) are not compared: the program's texts are no format strings"},
-    {"diff_deep_plural.po", false,
-     "a Plural-Forms expression nested deeper than 100 levels: a bound on the reader's recursion"},
+constexpr char kNoPluralChoice[] =
+    "the program never chooses a plural form, so neither Plural-Forms nor the number of forms "
+    "is ever used; msgstr[0] is handed back as the entry's msgstr";
+constexpr char kNoHeader[] =
+    "the header gives only the charset, and without one the texts are read as UTF-8 (and the "
+    "file refused if they are not)";
+constexpr char kDuplicate[] =
+    "every active entry is handed back in file order, and the translation rule takes the first "
+    "that matches; obsolete entries are never read";
+constexpr char kNotRead[] = "the program never reads this part of a catalogue";
+
+// Files "msgfmt -c" refuses that the reader accepts: each flaw lies where the program does not
+// look, so refusing the whole file for it would only throw good translations away.
+const TListed kAcceptedThoughMsgfmtRefuses[] = {
+    {"broken_no_header.po", "no header entry", kNoHeader},
+    {"broken_header_untranslated.po", "an empty header", kNoHeader},
+    {"broken_header_obsolete.po", "the header only in an obsolete entry", kNoHeader},
+    {"broken_header_with_context.po",
+     "an empty msgid with a context, which is an ordinary entry and not a header",
+     "no interface text has an empty default, and the entry has no reference"},
+    {"broken_nplurals.po", "nplurals not a number", kNoPluralChoice},
+    {"broken_nplurals_zero.po", "nplurals=0", kNoPluralChoice},
+    {"broken_plural_bad_expression.po", "Plural-Forms not an expression", kNoPluralChoice},
+    {"broken_plural_trailing_junk.po", "Plural-Forms with text after the expression",
+     kNoPluralChoice},
+    {"broken_plural_single_equals.po", "Plural-Forms with '=' for '=='", kNoPluralChoice},
+    {"broken_plural_no_expression.po", "Plural-Forms without plural=", kNoPluralChoice},
+    {"broken_plural_no_plural_forms.po", "plural entries without Plural-Forms", kNoPluralChoice},
+    {"broken_plural_division.po", "a plural formula dividing by zero", kNoPluralChoice},
+    {"broken_plural_modulo_zero.po", "a plural formula taking a remainder by zero",
+     kNoPluralChoice},
+    {"broken_plural_negative.po", "a plural formula giving -1", kNoPluralChoice},
+    {"broken_plural_range.po", "a plural formula reaching nplurals", kNoPluralChoice},
+    {"broken_plural_late_overflow.po", "a plural formula reaching nplurals at n = 1000",
+     kNoPluralChoice},
+    {"broken_plural_too_few_forms.po", "fewer msgstr[n] than nplurals", kNoPluralChoice},
+    {"broken_plural_too_many_forms.po", "more msgstr[n] than nplurals", kNoPluralChoice},
+    {"broken_plural_fuzzy_count.po", "a fuzzy entry with fewer forms than nplurals",
+     kNoPluralChoice},
+    {"broken_duplicate_msgid.po", "the same msgid twice", kDuplicate},
+    {"broken_duplicate_context.po", "the same context and msgid twice", kDuplicate},
+    {"broken_duplicate_untranslated.po", "the same untranslated msgid twice", kDuplicate},
+    {"broken_duplicate_obsolete.po", "an obsolete entry repeating an active one", kDuplicate},
+    {"broken_duplicate_header.po", "two header entries",
+     "the first is the header; the second is an ordinary entry with an empty msgid and no "
+     "reference, which no interface text matches"},
+    {"broken_newline_begin.po", "msgid begins with a newline, msgstr does not",
+     "a check meant for C format strings; the program shows each text as written"},
+    {"broken_newline_end.po", "msgstr ends with a newline, msgid does not",
+     "a check meant for C format strings; the program shows each text as written"},
+    {"broken_newline_fuzzy.po", "the same in a fuzzy entry",
+     "a check meant for C format strings; the program shows each text as written"},
+    {"broken_newline_msgid_plural.po", "msgid_plural ends with a newline, msgid does not",
+     "a check meant for C format strings; the program shows each text as written"},
+    {"broken_newline_plural.po", "one plural form without the trailing newline of the others",
+     "a check meant for C format strings; the program shows each text as written"},
+    {"diff_c_format.po", "a c-format msgstr whose directives differ from the msgid's",
+     "the program's texts are no format strings"},
+    {"broken_eot_raw.po", "an EOT byte in a msgstr",
+     "EOT only separates the context in a compiled .mo file; in a text it is one more control "
+     "character, like \\a"},
+    {"broken_eot_escaped.po", "\\004 in a msgstr",
+     "EOT only separates the context in a compiled .mo file; in a text it is one more control "
+     "character, like \\a"},
+    {"broken_eot_in_context.po", "an EOT byte in a msgctxt",
+     "EOT only separates the context in a compiled .mo file; the program never reads contexts"},
+    {"diff_iso2022jp.po", "ISO-2022-JP, whose Japanese characters can hold the byte '\"'",
+     "not a flaw: msgfmt reads a stateful charset byte by byte and takes that byte for the end "
+     "of the string; the reader reads it character by character, as the charset says"},
+    {"broken_invalid_utf8_obsolete.po", "invalid UTF-8 in an obsolete entry", kNotRead},
+    {"broken_previous_alone.po", "a #| line with no entry after it",
+     "#| lines (the previous msgid, for translators' tools) are comments to the program"},
+    {"broken_previous_msgstr.po", "a msgstr on a #| line",
+     "#| lines (the previous msgid, for translators' tools) are comments to the program"},
+    {"broken_previous_text.po", "a #| line that is no msgid",
+     "#| lines (the previous msgid, for translators' tools) are comments to the program"},
+    {"broken_previous_then_comment.po", "a #| line before a #: line",
+     "#| lines (the previous msgid, for translators' tools) are comments to the program"},
+};
+
+// Files "msgfmt -c" accepts that the reader refuses: some text in them cannot be decoded into
+// the UTF-8 without NUL that GTK is handed, and msgfmt passes the bytes on unchecked.
+const TListed kRefusedThoughMsgfmtAccepts[] = {
+    {"diff_raw_nul.po", "a NUL byte in a msgstr",
+     "msgfmt silently cuts the text there; a text with NUL cannot reach GTK whole"},
+    {"diff_escaped_nul.po", "\\0 in a msgstr",
+     "msgfmt silently cuts the text there; a text with NUL cannot reach GTK whole"},
+    {"diff_escape_invalid_utf8.po", "escapes giving bytes that are not UTF-8",
+     "the text is not valid in its declared charset; msgfmt never checks escaped bytes"},
+    {"diff_escape_outside_charset.po", "escapes giving bytes outside the declared ASCII",
+     "the text is not valid in its declared charset; msgfmt never checks escaped bytes"},
+    {"diff_invalid_utf8_before_header.po", "invalid UTF-8 in a msgid before the header",
+     "the whole file is in the header's charset; msgfmt checks only strings after the header"},
+    {"diff_unknown_charset.po", "a charset iconv does not know",
+     "its bytes cannot be decoded; msgfmt warns and copies them, which could be any text"},
+};
+
+// Files plain "msgfmt" (without -c) accepts that the reader refuses, "msgfmt -c" refusing them.
+const TListed kRefusedThoughPlainMsgfmtAccepts[] = {
+    {"broken_empty.po", "an empty file",
+     "a file without a single entry is a damaged or a wrong one, not a catalogue"},
+    {"broken_comments_only.po", "comments only",
+     "a file without a single entry is a damaged or a wrong one, not a catalogue"},
+    {"broken_domain.po", "a domain directive",
+     "the entries after it belong to another message domain than the program's"},
 };
 
 std::optional<std::string> ReadFile(const fs::path& path) {
@@ -63,10 +147,11 @@ std::optional<std::string> ReadFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Runs msgfmt; true when it accepts the file (the .mo is then at moPath).
-bool MsgfmtAccepts(const std::string& msgfmt, const fs::path& file, const fs::path& moPath) {
-  std::vector<std::string> args = {msgfmt,          "-c",         "--use-fuzzy", "-o",
-                                   moPath.string(), file.string()};
+// Runs msgfmt, with -c when `check`; true when it accepts the file (the .mo is then at moPath).
+bool MsgfmtAccepts(const std::string& msgfmt, bool check, const fs::path& file,
+                   const fs::path& moPath) {
+  std::vector<std::string> args = {msgfmt, "--use-fuzzy", "-o", moPath.string(), file.string()};
+  if (check) args.insert(args.begin() + 1, "-c");
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -173,13 +258,15 @@ std::optional<TPairs> ReadMo(const std::string& mo) {
 // The reader's translated entries and header, keyed as in a .mo file.
 TPairs ReaderPairs(const Platform::TPoCatalogue& catalogue) {
   // msgfmt drops the header's POT-Creation-Date line, so that a .mo does not change with it.
-  std::string header;
-  for (const std::string& line : Split(catalogue.header, '\n')) {
-    if (line.rfind("POT-Creation-Date:", 0) != 0) header += line + '\n';
-  }
-  header.pop_back();
   TPairs pairs;
-  pairs[""] = {header};
+  if (!catalogue.header.empty()) {
+    std::string header;
+    for (const std::string& line : Split(catalogue.header, '\n')) {
+      if (line.rfind("POT-Creation-Date:", 0) != 0) header += line + '\n';
+    }
+    header.pop_back();
+    pairs[""] = {header};
+  }
   for (const Platform::TPoEntry& entry : catalogue.entries) {
     if (entry.msgstr.empty()) continue;  // untranslated: msgfmt leaves it out
     std::string key = entry.context ? *entry.context + '\x04' : "";
@@ -232,6 +319,24 @@ std::vector<fs::path> CatalogueFiles() {
   return files;
 }
 
+// The pairs msgfmt wrote to moPath against the reader's.
+void ExpectSamePairs(const Platform::TPoCatalogue& catalogue, const fs::path& moPath) {
+  const std::optional<std::string> mo = ReadFile(moPath);
+  ASSERT_TRUE(mo);
+  const std::optional<TPairs> compiled = ReadMo(*mo);
+  ASSERT_TRUE(compiled) << "unreadable .mo";
+  const TPairs read = ReaderPairs(catalogue);
+  EXPECT_EQ(read, *compiled) << "reader:\n" << Describe(read) << "msgfmt:\n" << Describe(*compiled);
+}
+
+std::map<std::string, const TListed*> ByFile(const TListed* begin, const TListed* end) {
+  std::map<std::string, const TListed*> byFile;
+  for (const TListed* item = begin; item != end; ++item) byFile[item->file] = item;
+  return byFile;
+}
+
+// Every file "msgfmt -c" accepts, the reader reads to the same pairs; every file the reader
+// refuses, "msgfmt -c" refuses too; the exceptions either way are the lists above.
 TEST(PoDifferential, ReaderAgreesWithMsgfmt) {
   gchar* found = g_find_program_in_path("msgfmt");
   if (!found)
@@ -245,44 +350,67 @@ TEST(PoDifferential, ReaderAgreesWithMsgfmt) {
 
   const std::vector<fs::path> files = CatalogueFiles();
   ASSERT_FALSE(files.empty()) << "no catalogue found under " << VELMORA_PO_CORPUS;
-  std::map<std::string, const TDifference*> differences;
-  for (const TDifference& difference : kDifferences) differences[difference.file] = &difference;
-  std::size_t differencesSeen = 0;
+  const auto accepted =
+      ByFile(std::begin(kAcceptedThoughMsgfmtRefuses), std::end(kAcceptedThoughMsgfmtRefuses));
+  const auto refused =
+      ByFile(std::begin(kRefusedThoughMsgfmtAccepts), std::end(kRefusedThoughMsgfmtAccepts));
+  const auto refusedPlain = ByFile(std::begin(kRefusedThoughPlainMsgfmtAccepts),
+                                   std::end(kRefusedThoughPlainMsgfmtAccepts));
+  std::size_t listedSeen = 0;
 
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.string());
+    const std::string name = file.filename().string();
     const std::optional<std::string> text = ReadFile(file);
     ASSERT_TRUE(text);
-    fs::remove(moPath);
-    const bool msgfmtAccepts = MsgfmtAccepts(msgfmt, file, moPath);
     const Platform::TPoResult result = Platform::ParsePo(*text);
-
-    const auto difference = differences.find(file.filename().string());
-    if (difference != differences.end()) {
-      ++differencesSeen;
-      SCOPED_TRACE(difference->second->reason);
-      EXPECT_EQ(result.ok, difference->second->readerAccepts) << result.error;
-      EXPECT_NE(msgfmtAccepts, difference->second->readerAccepts)
-          << "no longer a difference: remove it from the list";
-      continue;
-    }
-    EXPECT_EQ(result.ok, msgfmtAccepts) << "reader: " << (result.ok ? "accepted" : result.error);
-    if (result.ok != msgfmtAccepts) continue;
     if (!result.ok) {
       EXPECT_TRUE(result.catalogue.entries.empty());
+      EXPECT_TRUE(result.catalogue.header.empty());
       EXPECT_FALSE(result.error.empty());
+    }
+    fs::remove(moPath);
+    const bool msgfmtAccepts = MsgfmtAccepts(msgfmt, true, file, moPath);
+
+    if (accepted.count(name) || refused.count(name)) {
+      ++listedSeen;
+      const TListed& listed = accepted.count(name) ? *accepted.at(name) : *refused.at(name);
+      SCOPED_TRACE(std::string(listed.flaw) + ": " + listed.why);
+      const bool readerShouldAccept = accepted.count(name) > 0;
+      EXPECT_EQ(result.ok, readerShouldAccept) << result.error;
+      EXPECT_NE(msgfmtAccepts, readerShouldAccept)
+          << "msgfmt -c now agrees with the reader: move the file out of the list";
+      // Where plain msgfmt reads the file too, it must read the same pairs.
+      fs::remove(moPath);
+      if (result.ok && MsgfmtAccepts(msgfmt, false, file, moPath)) {
+        ExpectSamePairs(result.catalogue, moPath);
+      }
       continue;
     }
-    const std::optional<std::string> mo = ReadFile(moPath);
-    ASSERT_TRUE(mo);
-    const std::optional<TPairs> compiled = ReadMo(*mo);
-    ASSERT_TRUE(compiled) << "unreadable .mo";
-    const TPairs read = ReaderPairs(result.catalogue);
-    EXPECT_EQ(read, *compiled) << "reader:\n"
-                               << Describe(read) << "msgfmt:\n"
-                               << Describe(*compiled);
+    if (msgfmtAccepts) {
+      EXPECT_TRUE(result.ok) << "refused a file msgfmt -c accepts: " << result.error;
+      if (result.ok) ExpectSamePairs(result.catalogue, moPath);
+      continue;
+    }
+    EXPECT_FALSE(result.ok) << "accepted a file msgfmt -c refuses: list it, with why that is "
+                               "harmless, or refuse it";
+    if (result.ok) continue;
+    fs::remove(moPath);
+    const bool plainAccepts = MsgfmtAccepts(msgfmt, false, file, moPath);
+    if (refusedPlain.count(name)) {
+      ++listedSeen;
+      const TListed& listed = *refusedPlain.at(name);
+      SCOPED_TRACE(std::string(listed.flaw) + ": " + listed.why);
+      EXPECT_TRUE(plainAccepts) << "plain msgfmt now refuses it too: take it out of the list";
+    } else {
+      EXPECT_FALSE(plainAccepts) << "refused a file plain msgfmt reads (" << result.error
+                                 << "): list it with the reason";
+    }
   }
-  EXPECT_EQ(differencesSeen, std::size(kDifferences)) << "a listed difference has no file";
+  EXPECT_EQ(listedSeen, std::size(kAcceptedThoughMsgfmtRefuses) +
+                            std::size(kRefusedThoughMsgfmtAccepts) +
+                            std::size(kRefusedThoughPlainMsgfmtAccepts))
+      << "a listed file is missing from the corpus";
 
   fs::remove_all(tmp);
   g_free(tmp);

@@ -140,6 +140,111 @@ TEST(PoReader, ConvertsADeclaredCharsetToUtf8) {
                 {{std::nullopt, "Échelle", "Maßstab café", {"référence"}, false, {}}});
 }
 
+// Multi-byte charsets whose characters can hold the bytes '\' or '"': each character is read
+// whole, so those bytes are never taken for an escape or the end of a string.
+TEST(PoReader, ReadsMultiByteCharsetsCharacterByCharacter) {
+  struct TCase {
+    const char* charset;
+    std::string msgstr;  // the string's bytes in that charset
+    const char* utf8;
+  };
+  const TCase cases[] = {
+      {"SHIFT_JIS", "\x95\\\x83\\\\n", "表ソ\n"},  // both end in the byte '\'
+      {"BIG5", "\xb3\\", "許"},                    // ends in '\'
+      {"ISO-2022-JP", "\x1b$B$\"\x1b(B", "あ"},    // a shift sequence, then '$' '"'
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.charset);
+    const Platform::TPoResult result = Platform::ParsePo(
+        std::string("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=") + c.charset +
+        "\\n\"\n\n#: ref\nmsgid \"a\"\nmsgstr \"" + c.msgstr + "\"\n");
+    ASSERT_TRUE(result.ok) << result.error;
+    ExpectEntries(result.catalogue, {{std::nullopt, "a", c.utf8, {"ref"}, false, {}}});
+  }
+}
+
+// What "msgfmt -c" would refuse but the reader takes, and what it hands back then.
+TEST(PoReader, TakesCataloguesWithFlawsInPartsTheProgramDoesNotRead) {
+  const TEntryCase cases[] = {
+      {"no header: UTF-8",
+       "#: r\nmsgid \"\xc3\x89"
+       "chelle\"\nmsgstr \"Scale\"\n",
+       {{std::nullopt, "Échelle", "Scale", {"r"}, false, {}}}},
+      {"a late header: the entries before it are in its charset too",
+       "msgid \"caf\xe9\"\nmsgstr \"b\"\n"
+       "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n",
+       {{std::nullopt, "café", "b", {}, false, {}}}},
+      {"duplicates, a second header among them: all handed back in file order",
+       "msgid \"\"\nmsgstr \"header\"\nmsgid \"a\"\nmsgstr \"1\"\nmsgid \"a\"\nmsgstr \"2\"\n"
+       "#~ msgid \"a\"\n#~ msgstr \"3\"\nmsgid \"\"\nmsgstr \"4\"\n",
+       {{std::nullopt, "a", "1", {}, false, {}},
+        {std::nullopt, "a", "2", {}, false, {}},
+        {std::nullopt, "", "4", {}, false, {}}}},
+      {"#| lines are comments, whatever they hold",
+       "#| msgid \"old\"\n#| garbage \"\n#: r\nmsgid \"a\"\nmsgstr \"b\"\n"
+       "#~| msgid \"older\"\n#~ msgid \"gone\"\n#~ msgstr \"x\"\n",
+       {{std::nullopt, "a", "b", {"r"}, false, {}}}},
+      {"a number of plural forms that is not the header's",
+       "msgid \"s\"\nmsgid_plural \"p\"\nmsgstr [ 0 ] \"one\"\n",
+       {{std::nullopt, "s", "one", {}, false, {"one"}}}},
+      {"invalid UTF-8 in a comment or an obsolete entry, and control characters in a text",
+       "# caf\xe9\n#~ msgid \"caf\xe9\"\n#~ msgstr \"\"\nmsgid \"a\\n\"\nmsgstr \"\\004b\"\n",
+       {{std::nullopt,
+         "a\n",
+         "\x04"
+         "b",
+         {},
+         false,
+         {}}}},
+  };
+  for (const TEntryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Platform::TPoResult result = Platform::ParsePo(c.text);
+    ASSERT_TRUE(result.ok) << result.error;
+    ExpectEntries(result.catalogue, c.entries);
+  }
+}
+
+TEST(PoReader, RefusesWhatCannotBeParsedOrDecoded) {
+  const struct {
+    const char* name;
+    std::string text;
+    const char* error;
+  } cases[] = {
+      {"an empty file", "", "no entry"},
+      {"comments only", "# nothing\n#: declarations.scalestring\n", "no entry"},
+      {"a charset iconv does not know",
+       "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=VELMORA-8\\n\"\n",
+       "unknown charset VELMORA-8"},
+      {"Latin-1 in a catalogue without a header (so UTF-8)", "msgid \"a\"\nmsgstr \"caf\xe9\"\n",
+       "line 1: invalid UTF-8 or NUL"},
+      {"an escape giving a byte outside the charset",
+       "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ASCII\\n\"\n"
+       "msgid \"a\"\nmsgstr \"\\303\\251\"\n",
+       "line 3: text not valid in the declared charset ASCII"},
+      {"an escaped NUL", "msgid \"a\"\nmsgstr \"b\\0c\"\n", "line 1: invalid UTF-8 or NUL"},
+      {"invalid UTF-8 in a reference, which is handed back",
+       "#: caf\xe9\nmsgid \"a\"\nmsgstr \"b\"\n", "line 2: invalid UTF-8 or NUL"},
+      {"plural forms out of order",
+       "msgid \"s\"\nmsgid_plural \"p\"\nmsgstr[1] \"a\"\nmsgstr[0] \"b\"\n",
+       "line 3: plural form has wrong index"},
+      {"an entry half on #~ lines", "#~ msgid \"a\"\nmsgstr \"b\"\n",
+       "line 2: inconsistent use of #~"},
+      {"a comment inside an entry", "msgid \"a\"\n# c\nmsgstr \"b\"\n",
+       "line 1: missing msgstr section"},
+      {"an unknown keyword", "msgid \"a\"\nmsgstr \"b\"\ndomain \"x\"\n",
+       "line 3: unknown keyword"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Platform::TPoResult result = Platform::ParsePo(c.text);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, c.error);
+    EXPECT_TRUE(result.catalogue.entries.empty());
+    EXPECT_TRUE(result.catalogue.header.empty());
+  }
+}
+
 TEST(PoReader, RefusesTheWholeTextAndSaysWhere) {
   // A good entry, then a bad escape on line 10: nothing at all is handed back.
   const Platform::TPoResult result =
