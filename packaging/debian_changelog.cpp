@@ -11,7 +11,6 @@
 #include <iostream>
 #include <iterator>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -43,11 +42,79 @@ std::string Trim(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// Markdown to plain text: links keep their words, code spans and emphasis lose their marks.
+bool StartsWith(const std::string& text, const std::string& head) {
+  return text.compare(0, head.size(), head) == 0;
+}
+
+// Markdown to plain text: links keep their words, code spans and strong emphasis lose their
+// marks.
 std::string PlainText(const std::string& text) {
-  static const std::regex link(R"(\[([^\]]*)\]\([^)]*\))");
-  static const std::regex marks(R"(`|\*\*|__)");
-  return std::regex_replace(std::regex_replace(text, link, "$1"), marks, "");
+  std::string plain;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '`') continue;
+    if ((text[i] == '*' || text[i] == '_') && i + 1 < text.size() && text[i + 1] == text[i]) {
+      ++i;
+      continue;
+    }
+    if (text[i] == '[') {
+      const std::size_t close = text.find(']', i);
+      const std::size_t end = close == std::string::npos ? close : text.find(')', close);
+      if (end != std::string::npos && close + 1 < text.size() && text[close + 1] == '(') {
+        plain += PlainText(text.substr(i + 1, close - i - 1));
+        i = end;
+        continue;
+      }
+    }
+    plain += text[i];
+  }
+  return plain;
+}
+
+bool IsDate(const std::string& text) {
+  if (text.size() != 10) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool dash = i == 4 || i == 7;
+    if (dash ? text[i] != '-' : !std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+  }
+  return true;
+}
+
+bool IsVersion(const std::string& text) {
+  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
+  for (const char c : text) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '+' && c != '~') {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A "## " heading: "[VERSION] - YYYY-MM-DD" (brackets optional), or "[Unreleased]" with an empty
+// version and date.
+struct THeading {
+  std::string version;
+  std::string date;
+};
+
+std::optional<THeading> ReadHeading(const std::string& line) {
+  std::string rest = line.substr(3);
+  std::string name;
+  if (StartsWith(rest, "[")) {
+    const std::size_t close = rest.find(']');
+    if (close == std::string::npos) return std::nullopt;
+    name = rest.substr(1, close - 1);
+    rest = rest.substr(close + 1);
+  } else {
+    name = rest.substr(0, rest.find(' '));
+    rest = rest.substr(name.size());
+  }
+  std::string lower;
+  for (const char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "unreleased" && rest.empty()) return THeading{};
+  if (!IsVersion(name) || !StartsWith(rest, " - ") || !IsDate(rest.substr(3))) {
+    return std::nullopt;
+  }
+  return THeading{name, rest.substr(3)};
 }
 
 // Day of the week and month for the trailer line; nothing for a date that does not exist.
@@ -74,49 +141,42 @@ std::optional<std::string> Rfc2822Date(const std::string& date) {
 }
 
 std::vector<TRelease> ReadReleases(std::istream& in) {
-  static const std::regex releaseHeading(
-      R"(## \[?([0-9][0-9A-Za-z.+~]*)\]? - ([0-9]{4}-[0-9]{2}-[0-9]{2}))");
-  static const std::regex unreleasedHeading(R"(## \[?[Uu]nreleased\]?)");
-  static const std::regex linkDefinition(R"(\[[^\]]+\]:\s.*)");
-  static const std::regex bullet(R"([-*+] (.*))");
-
   std::vector<TRelease> releases;
   bool inRelease = false;  // false before the first release and inside [Unreleased]
   bool inComment = false;
   bool continuing = false;  // the last change may take the next indented or plain line
   std::string line;
-  std::smatch match;
   for (std::size_t number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (inComment || line.rfind("<!--", 0) == 0) {
+    if (inComment || StartsWith(line, "<!--")) {
       inComment = line.find("-->") == std::string::npos;
       continue;
     }
     const std::string text = Trim(line);
-    if (line.rfind("## ", 0) == 0) {
+    if (StartsWith(line, "## ")) {
       continuing = false;
-      if (std::regex_match(line, match, releaseHeading)) {
-        if (!Rfc2822Date(match[2])) Fail(number, "no such date: " + match[2].str());
-        releases.push_back({match[1], match[2], {}});
-        inRelease = true;
-      } else if (std::regex_match(line, unreleasedHeading)) {
-        inRelease = false;
-      } else {
-        Fail(number, "a release heading is \"## [VERSION] - YYYY-MM-DD\": " + line);
+      const std::optional<THeading> heading = ReadHeading(line);
+      if (!heading) Fail(number, "a release heading is \"## [VERSION] - YYYY-MM-DD\": " + line);
+      inRelease = !heading->version.empty();
+      if (inRelease) {
+        if (!Rfc2822Date(heading->date)) Fail(number, "no such date: " + heading->date);
+        releases.push_back({heading->version, heading->date, {}});
       }
       continue;
     }
-    if (!inRelease || std::regex_match(line, linkDefinition)) continue;
+    // Link reference definitions ("[1.0]: https://...") are addresses for the headings.
+    const bool linkDefinition = StartsWith(line, "[") && line.find("]: ") != std::string::npos;
+    if (!inRelease || linkDefinition) continue;
     if (text.empty()) {
       continuing = false;
       continue;
     }
     TRelease& release = releases.back();
-    if (line.rfind("### ", 0) == 0) {
+    if (StartsWith(line, "### ")) {
       release.changes.push_back({PlainText(Trim(line.substr(4))) + ":", false});
       continuing = false;
-    } else if (std::regex_match(line, match, bullet)) {
-      release.changes.push_back({PlainText(Trim(match[1])), true});
+    } else if (StartsWith(line, "- ") || StartsWith(line, "* ") || StartsWith(line, "+ ")) {
+      release.changes.push_back({PlainText(Trim(line.substr(2))), true});
       continuing = true;
     } else if (continuing) {
       release.changes.back().text += " " + PlainText(text);
