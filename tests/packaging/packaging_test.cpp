@@ -192,7 +192,7 @@ struct TMarkdownChangelog {
   std::vector<std::string> faults;  // lines that break the form
 };
 
-// "## [1.1.0.0] - 2026-12-14": the version (numbers and dots) and the date, or nothing.
+// "## [2.0.1] - 2027-03-01": the version (numbers and dots) and the date, or nothing.
 std::optional<std::pair<std::string, std::string>> ReleaseHeading(const std::string& line) {
   const std::size_t close = line.find("] - ");
   if (!StartsWith(line, "## [") || close == std::string::npos) return std::nullopt;
