@@ -18,7 +18,8 @@
 
 namespace {
 
-// Lines of a Debian changelog stay below 80 columns.
+// Change lines of a Debian changelog stay within 80 columns (counted here in bytes, which is
+// stricter for the accented letters).
 constexpr std::size_t kWidth = 78;
 
 struct TChange {
@@ -220,7 +221,7 @@ void WriteDebianChangelog(std::ostream& out, const std::vector<TRelease>& releas
         Wrap(out, change.text, "    - ", "      ");
       } else {
         Wrap(out, change.text, "  * ", "    ");
-        underHeading = !change.item && change.text.back() == ':';
+        underHeading = !change.item && !change.text.empty() && change.text.back() == ':';
       }
     }
     out << "\n -- " << maintainer << "  " << *Rfc2822Date(release.date) << "\n\n";
