@@ -5,8 +5,8 @@
 #include <iterator>
 
 #include "about/images.h"
-#include "app/declarations.h"
 #include "platform/open_url.h"
+#include "texts/declarations.h"
 
 TAboutForm* AboutForm = nullptr;
 

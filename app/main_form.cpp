@@ -6,14 +6,14 @@
 
 #include "about/about_form.h"
 #include "about/images.h"
-#include "app/declarations.h"
 #include "app/entry_rules.h"
-#include "app/translation.h"
 #include "calculators/led.h"
 #include "calculators/rail_code.h"
 #include "calculators/regulator.h"
 #include "calculators/scale.h"
 #include "platform/application.h"
+#include "texts/declarations.h"
+#include "texts/translation.h"
 
 TMainForm* MainForm = nullptr;
 
