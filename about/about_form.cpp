@@ -4,7 +4,7 @@
 
 #include <iterator>
 
-#include "about/images.h"
+#include "images/images.h"
 #include "platform/open_url.h"
 #include "texts/declarations.h"
 

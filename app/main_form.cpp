@@ -5,12 +5,12 @@
 #include <array>
 
 #include "about/about_form.h"
-#include "about/images.h"
 #include "app/entry_rules.h"
 #include "calculators/led.h"
 #include "calculators/rail_code.h"
 #include "calculators/regulator.h"
 #include "calculators/scale.h"
+#include "images/images.h"
 #include "platform/application.h"
 #include "texts/declarations.h"
 #include "texts/translation.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Pixbufs over the compiled-in pixels.
-#include "about/images.h"
+#include "images/images.h"
 
 namespace Images {
 
