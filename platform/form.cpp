@@ -18,6 +18,7 @@ namespace {
 struct TDescriptionSource {
   GResource* (*bundle)();
   std::string path;
+  void (*create)();
 };
 
 std::map<std::string, TDescriptionSource>& Registry() {
@@ -201,14 +202,16 @@ void MarshalHandler(GClosure* closure, GValue* returnValue, guint paramCount,
 
 }  // namespace
 
-void PaintRule(GtkWidget* rule, GtkWidget* window) {
-  gtk_widget_ensure_style(window);
-  gtk_widget_modify_bg(rule, GTK_STATE_NORMAL, &gtk_widget_get_style(window)->fg[GTK_STATE_NORMAL]);
+TFormRegistration::TFormRegistration(const char* className, GResource* (*bundle)(),
+                                     const char* resourcePath, void (*create)()) {
+  Registry()[className] = TDescriptionSource{bundle, resourcePath, create};
 }
 
-TFormRegistration::TFormRegistration(const char* className, GResource* (*bundle)(),
-                                     const char* resourcePath) {
-  Registry()[className] = TDescriptionSource{bundle, resourcePath};
+bool CreateRegisteredForm(const std::string& className) {
+  const auto found = Registry().find(className);
+  if (found == Registry().end() || !found->second.create) return false;
+  found->second.create();
+  return true;
 }
 
 std::string FormDescription(const std::string& className) {
