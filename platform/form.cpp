@@ -108,15 +108,27 @@ void TForm::ConnectSignal(GtkBuilder*, GObject* object, const gchar* signalName,
     GtkWidget* child = gtk_bin_get_child(GTK_BIN(object));
     if (child && GTK_IS_ENTRY(child)) object = G_OBJECT(child);
   }
-  form->connections_.push_back(std::make_unique<TConnection>(TConnection{form, binding}));
-  GClosure* closure = g_closure_new_simple(sizeof(GClosure), form->connections_.back().get());
-  g_closure_set_marshal(closure, MarshalHandler);
-  g_signal_connect_closure(object, signalName, closure, (flags & G_CONNECT_AFTER) != 0);
+  // Called from the toolkit's C code: an allocation failing here must not unwind through it.
+  Guarded([&] {
+    form->connections_.push_back(std::make_unique<TConnection>(TConnection{form, binding}));
+    GClosure* closure = g_closure_new_simple(sizeof(GClosure), form->connections_.back().get());
+    g_closure_set_marshal(closure, MarshalHandler);
+    g_signal_connect_closure(object, signalName, closure, (flags & G_CONNECT_AFTER) != 0);
+  });
 }
 
 GObject* TForm::Find(const char* id) const {
   GObject* object = builder_ ? gtk_builder_get_object(builder_, id) : nullptr;
   if (!object) g_error("%s has no object %s", className_.c_str(), id);
+  return object;
+}
+
+GObject* TForm::FindOfType(const char* id, GType type) const {
+  GObject* object = Find(id);
+  if (!G_TYPE_CHECK_INSTANCE_TYPE(object, type)) {
+    g_error("%s: control %s is a %s, not a %s", className_.c_str(), id, G_OBJECT_TYPE_NAME(object),
+            g_type_name(type));
+  }
   return object;
 }
 

@@ -12,6 +12,7 @@
 #include <gtk/gtk.h>
 
 #include "platform/form_registry.h"
+#include "platform/widget_type.h"
 
 namespace Platform {
 
@@ -58,9 +59,12 @@ class TForm {
   // The object of the description with this id; aborts the program when it is missing, since
   // that is a build fault, not a run-time condition.
   GObject* Find(const char* id) const;
+  // The control with this id as a W; aborts the program, naming the control and both kinds,
+  // when it is of another kind (a description changed without its code).
   template <class W>
   W* Get(const char* id) const {
-    return reinterpret_cast<W*>(Find(id));
+    // A C instance cast, as GTK's own cast macros do, once the type is checked.
+    return reinterpret_cast<W*>(FindOfType(id, TWidgetType<W>::Get()));
   }
 
   // Shows the form as a normal window, centred on first show; the first show also grows the
@@ -84,6 +88,8 @@ class TForm {
   virtual void DoCreate() {}
 
  private:
+  GObject* FindOfType(const char* id, GType type) const;
+
   static void ConnectSignal(GtkBuilder* builder, GObject* object, const gchar* signalName,
                             const gchar* handlerName, GObject* connectObject, GConnectFlags flags,
                             gpointer userData);
