@@ -3,7 +3,9 @@
 #include "about/about_form.h"
 
 #include <iterator>
+#include <string>
 
+#include "build_config.h"
 #include "images/images.h"
 #include "platform/application.h"
 #include "platform/controls.h"
@@ -19,14 +21,14 @@ extern "C" GResource* about_form_get_resource();
 namespace {
 
 // Created by class name at start-up: the program's other windows do not depend on this code.
+void CreateAboutForm() { Platform::Application.CreateForm(AboutForm); }
+
 const Platform::TFormRegistration kRegistration("TAboutForm", about_form_get_resource,
-                                                "/velmora/about/about_form.ui", [] {
-                                                  Platform::Application.CreateForm(AboutForm);
-                                                });
+                                                "/velmora/about/about_form.ui", CreateAboutForm);
 
 // Never translated: the program's name (the application title) and its version.
 constexpr char kApplicationName[] = "Velmora.qz";
-constexpr char kVersion[] = "1.1.0.0";
+constexpr char kVersion[] = VELMORA_VERSION;
 
 // The link shows a pointing hand, as links do.
 void SetHandCursor(GtkWidget* box, gpointer) {
@@ -83,6 +85,8 @@ void TAboutForm::Loaded() {
   Platform::SetPicture(Logo, Images::kLogoImage);
   Platform::SetPicture(Get<GtkImage>("OkButtonImage"), Images::kOkButtonImage);
   Platform::UseImageButtonStyle(OkButton);
+  // The link shows the address with a closing "/".
+  gtk_label_set_text(UrlLabel, (std::string(AboutUrl) + "/").c_str());
 }
 
 void TAboutForm::Translate(GObject*) {
