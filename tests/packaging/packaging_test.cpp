@@ -435,7 +435,7 @@ TEST_P(Installation, TreeHoldsTheProgramItsCataloguesIconDesktopFilesAndDocument
       {prefix + "/share/doc/velmora-qz/copyright", VELMORA_BUILD_DIR "/packaging/copyright"},
       {prefix + "/share/doc/velmora-qz/changelog.gz", VELMORA_BUILD_DIR "/packaging/changelog.gz"},
       {prefix + "/share/icons/hicolor/64x64/apps/velmora-qz.png",
-       VELMORA_SOURCE_ROOT "/about/images/logo-64.png"},
+       VELMORA_SOURCE_ROOT "/images/logo-64.png"},
       {data + "Velmora_qz.pot", VELMORA_SOURCE_ROOT "/Languages/Velmora_qz.pot"},
   };
   for (const int size : {48, 128, 256}) {

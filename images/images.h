@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+// The program's own pictures, compiled in as raw pixels: no image loader runs at start-up.
+#pragma once
+
+#include "platform/picture.h"
+
+namespace Images {
+
+using TImage = Platform::TPicture;
+
+extern const TImage kQuitButtonImage;   // red disc with a white cross, 24 x 24
+extern const TImage kAboutButtonImage;  // yellow five-pointed star, 24 x 24
+extern const TImage kOkButtonImage;     // green check mark, 24 x 24
+extern const TImage kLogoImage;         // white pocket calculator on dark blue, 64 x 64
+
+}  // namespace Images

@@ -1,0 +1,535 @@
+// SPDX-License-Identifier: MIT
+// The language codes and the catalogue-applying rule, without a display: catalogues are written
+// into a temporary working directory, the environment is set, and the table is read back.
+#include "texts/translation.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include "texts/declarations.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Declarations;
+
+// ---------------------------------------------------------------------------------------------
+// Helpers: environment, working directory, files, the debug log.
+
+constexpr const char* kLanguageVariables[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
+
+// Restores the language variables when it goes out of scope.
+class EnvironmentGuard {
+ public:
+  EnvironmentGuard() {
+    for (const char* name : kLanguageVariables) {
+      const char* value = std::getenv(name);
+      saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
+    }
+  }
+  ~EnvironmentGuard() {
+    for (const auto& [name, value] : saved_) Set(name.c_str(), value ? value->c_str() : nullptr);
+  }
+  // nullptr unsets.
+  static void Set(const char* name, const char* value) {
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+// A temporary directory that is the working directory until it goes out of scope.
+class TempWorkingDirectory {
+ public:
+  TempWorkingDirectory() : previous_(fs::current_path()) {
+    gchar* made = g_dir_make_tmp("velmora-translation-XXXXXX", nullptr);
+    root_ = made;
+    g_free(made);
+    fs::create_directories(root_ / "work" / "Languages");
+    fs::current_path(root_ / "work");
+  }
+  ~TempWorkingDirectory() {
+    fs::current_path(previous_);
+    std::error_code ignored;
+    for (const auto& item : fs::recursive_directory_iterator(root_, ignored)) {
+      fs::permissions(item.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+    fs::remove_all(root_, ignored);
+  }
+  const fs::path& Root() const { return root_; }
+
+ private:
+  fs::path previous_;
+  fs::path root_;
+};
+
+void WriteFile(const fs::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+const std::string kHeader =
+    "msgid \"\"\n"
+    "msgstr \"\"\n"
+    "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+    "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n"
+    "\n";
+
+// One entry; an empty reference writes no "#:" line. msgid and msgstr are PO string bodies.
+std::string Entry(const std::string& reference, const std::string& msgid,
+                  const std::string& msgstr) {
+  return (reference.empty() ? "" : "#: " + reference + "\n") + "msgid \"" + msgid +
+         "\"\nmsgstr \"" + msgstr + "\"\n\n";
+}
+
+std::string Catalogue(const std::string& body) {
+  return kHeader + body;
+}
+
+fs::path Lang(const std::string& code) {
+  return fs::path("Languages") / ("Velmora_qz." + code + ".po");
+}
+
+// Counts the lines written to the debug log, whatever G_MESSAGES_DEBUG says.
+class DebugLines {
+ public:
+  DebugLines() { handler_ = g_log_set_handler("Velmora", G_LOG_LEVEL_DEBUG, &Count, &count_); }
+  ~DebugLines() { g_log_remove_handler("Velmora", handler_); }
+  int Count() const { return count_; }
+
+ private:
+  static void Count(const gchar*, GLogLevelFlags, const gchar*, gpointer count) {
+    ++*static_cast<int*>(count);
+  }
+  guint handler_ = 0;
+  int count_ = 0;
+};
+
+void RestoreDefaults() {
+  for (TInterfaceText& text : Texts()) text.current = std::string(text.defaultValue);
+}
+
+// Every text: the expected value where given, the French default elsewhere.
+void ExpectTexts(const std::map<TextIndex, std::string>& expected) {
+  for (std::size_t i = 0; i < kTextCount; ++i) {
+    const auto found = expected.find(static_cast<TextIndex>(i));
+    const std::string want =
+        found != expected.end() ? found->second : std::string(Texts()[i].defaultValue);
+    EXPECT_EQ(Text(static_cast<TextIndex>(i)), want) << Texts()[i].name;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The table.
+
+TEST(Declarations, TableHoldsTwentyNamedTextsStartingFrench) {
+  std::set<std::string_view> names;
+  for (std::size_t i = 0; i < kTextCount; ++i) {
+    const TInterfaceText& text = Texts()[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(text.name.rfind("declarations.", 0), 0u) << text.name;
+    EXPECT_EQ(std::string(text.name).find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"),
+              std::string::npos);
+    EXPECT_FALSE(text.defaultValue.empty());
+    EXPECT_TRUE(names.insert(text.name).second) << "duplicate " << text.name;
+  }
+  RestoreDefaults();
+  EXPECT_EQ(Text(kMainFormTitle), "Velmora.qz");
+  EXPECT_EQ(Texts()[kScaleString].name, "declarations.scalestring");
+  EXPECT_EQ(Text(kRedLedString), "Rouge (1.7V)");
+  EXPECT_EQ(Texts()[kWhiteLedString].name, "declarations.whiteledstring");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Language codes.
+
+struct TCodeCase {
+  const char* lcAll;  // nullptr: unset
+  const char* lcMessages;
+  const char* lang;
+  const char* language;
+  const char* code;
+  const char* shortCode;
+};
+
+const TCodeCase kCodeCases[] = {
+    {nullptr, nullptr, nullptr, nullptr, "", ""},
+    {"", "", "", nullptr, "", ""},
+    {nullptr, nullptr, "fr_FR.UTF-8", nullptr, "fr_FR.UTF-8", "fr"},
+    {"de_DE.UTF-8", nullptr, "fr_FR.UTF-8", nullptr, "de_DE.UTF-8", "de"},
+    {"", "nl_NL", "fr_FR.UTF-8", nullptr, "nl_NL", "nl"},
+    {nullptr, "", "es", nullptr, "es", "es"},
+    {"it_IT@euro", "de_DE", "fr_FR", nullptr, "it_IT@euro", "it"},
+    {nullptr, nullptr, "C", nullptr, "C", "C"},
+    {nullptr, nullptr, "C.UTF-8", nullptr, "C.UTF-8", "C."},
+    {nullptr, nullptr, nullptr, "de_DE", "", ""},  // LANGUAGE is not looked at
+    {nullptr, nullptr, "en_GB.UTF-8", "de", "en_GB.UTF-8", "en"},
+    {" ", nullptr, "fr", nullptr, " ", " "},  // a blank is not empty
+};
+
+TEST(GetLanguageIDs, FirstNonEmptyOfLcAllLcMessagesLangTakenWhole) {
+  EnvironmentGuard guard;
+  for (const TCodeCase& c : kCodeCases) {
+    SCOPED_TRACE(testing::Message() << "LC_ALL=" << (c.lcAll ? c.lcAll : "(unset)")
+                                    << " LC_MESSAGES=" << (c.lcMessages ? c.lcMessages : "(unset)")
+                                    << " LANG=" << (c.lang ? c.lang : "(unset)"));
+    EnvironmentGuard::Set("LC_ALL", c.lcAll);
+    EnvironmentGuard::Set("LC_MESSAGES", c.lcMessages);
+    EnvironmentGuard::Set("LANG", c.lang);
+    EnvironmentGuard::Set("LANGUAGE", c.language);
+    std::string code = "stale";
+    std::string shortCode = "stale";
+    GetLanguageIDs(code, shortCode);
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(shortCode, c.shortCode);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Applying catalogues.
+
+struct TApplyCase {
+  const char* name;
+  const char* lang;  // LANG; LC_ALL and LC_MESSAGES are unset (a two-letter code is read twice)
+  std::function<void(const TempWorkingDirectory& dir)> make;
+  std::map<TextIndex, std::string> expected;  // every other text stays French
+  int debugLines;
+  bool needsNonRoot = false;
+};
+
+const std::string kScaleEn = Entry("declarations.scalestring", "Échelle", "Scale");
+const std::string kQuitEn = Entry("declarations.quitstring", "Quitter", "Quit");
+
+const TApplyCase kApplyCases[] = {
+    {"no catalogue", "en_GB.UTF-8", [](auto&) {}, {}, 0},
+    {"no language variable, though catalogues exist",
+     nullptr,
+     [](auto&) {
+       WriteFile(Lang(""), Catalogue(kScaleEn));
+       WriteFile(Lang("."), Catalogue(kScaleEn));
+     },
+     {},
+     0},
+    {"only the short-code catalogue",
+     "en_GB.UTF-8",
+     [](auto&) { WriteFile(Lang("en"), Catalogue(kScaleEn + kQuitEn)); },
+     {{kScaleString, "Scale"}, {kQuitString, "Quit"}},
+     0},
+    {"only the full-code catalogue",
+     "en_GB.UTF-8",
+     [](auto&) { WriteFile(Lang("en_GB.UTF-8"), Catalogue(kQuitEn)); },
+     {{kQuitString, "Quit"}},
+     0},
+    {"both: the full-code one decides every text, French where it has none",
+     "en_GB.UTF-8",
+     [](auto&) {
+       WriteFile(Lang("en"), Catalogue(kScaleEn + kQuitEn));
+       WriteFile(Lang("en_GB.UTF-8"),
+                 Catalogue(Entry("declarations.scalestring", "Échelle", "Scale (GB)")));
+     },
+     {{kScaleString, "Scale (GB)"}},
+     0},
+    {"the short code is the first two bytes",
+     "de_AT.UTF-8",
+     [](auto&) {
+       WriteFile(Lang("de"), Catalogue(Entry("declarations.scalestring", "x", "Maßstab")));
+     },
+     {{kScaleString, "Maßstab"}},
+     0},
+    {"LANG=C: the same file applied twice",
+     "C",
+     [](auto&) { WriteFile(Lang("C"), Catalogue(kScaleEn)); },
+     {{kScaleString, "Scale"}},
+     0},
+    {"a reference with ':' and upper case",
+     "en",
+     [](auto&) {
+       WriteFile(Lang("en"), Catalogue(Entry("Declarations:ScaleString", "x", "Scale") +
+                                       Entry("DECLARATIONS.QUITSTRING", "y", "Quit")));
+     },
+     {{kScaleString, "Scale"}, {kQuitString, "Quit"}},
+     0},
+    {"found by msgid when the reference names something else",
+     "en",
+     [](auto&) { WriteFile(Lang("en"), Catalogue(Entry("main.pas:12", "Échelle", "Scale"))); },
+     {{kScaleString, "Scale"}},
+     0},
+    {"an entry without a reference is not used",
+     "en",
+     [](auto&) { WriteFile(Lang("en"), Catalogue(Entry("", "Échelle", "Scale"))); },
+     {},
+     0},
+    {"an empty translation is not used, and does not hide a msgid match",
+     "en",
+     [](auto&) {
+       WriteFile(Lang("en"), Catalogue(Entry("declarations.scalestring", "Échelle", "") +
+                                       Entry("declarations.quitstring", "x", "") +
+                                       Entry("other", "Quitter", "Quit")));
+     },
+     {{kQuitString, "Quit"}},
+     0},
+    {"fuzzy entries are used",
+     "en",
+     [](auto&) {
+       WriteFile(Lang("en"), Catalogue("#, fuzzy\n" + kScaleEn + "#, fuzzy\n" +
+                                       Entry("other", "Quitter", "Quit")));
+     },
+     {{kScaleString, "Scale"}, {kQuitString, "Quit"}},
+     0},
+    {"escapes and continuation lines",
+     "en",
+     [](auto&) {
+       WriteFile(Lang("en"), Catalogue("#: declarations.scalestring\n"
+                                       "msgid \"\"\n\"\\303\\211chelle\"\n"
+                                       "msgstr \"\"\n\"Sca\"\n  \"le \\\"HO\\\"\\t\\x21\"\n"));
+     },
+     {{kScaleString, "Scale \"HO\"\t!"}},
+     0},
+    {"a reference match beats a msgid match; the first of duplicates wins",
+     "en",
+     [](auto&) {
+       WriteFile(Lang("en"),
+                 Catalogue(Entry("other", "Échelle", "by msgid") +
+                           Entry("declarations.scalestring", "a", "by reference") +
+                           Entry("declarations.scalestring", "b", "second reference") +
+                           "#: x\nmsgctxt \"1\"\nmsgid \"Quitter\"\nmsgstr \"first msgid\"\n\n"
+                           "#: y\nmsgctxt \"2\"\nmsgid \"Quitter\"\nmsgstr \"second msgid\"\n"));
+     },
+     {{kScaleString, "by reference"}, {kQuitString, "first msgid"}},
+     0},
+    {"several #: lines all count; several references on one line are one reference",
+     "en",
+     [](auto&) {
+       WriteFile(Lang("en"), Catalogue("#: declarations.quitstring\n" +
+                                       Entry("declarations.aboutstring", "a", "both") +
+                                       Entry("declarations.realstring declarations.reducestring",
+                                             "b", "none")));
+     },
+     {{kQuitString, "both"}, {kAboutString, "both"}},
+     0},
+    {"plural and context entries count, with msgstr[0]",
+     "en",
+     [](auto&) {
+       WriteFile(Lang("en"),
+                 Catalogue("#: declarations.scalestring\nmsgid \"s\"\nmsgid_plural \"p\"\n"
+                           "msgstr[0] \"Scale\"\nmsgstr[1] \"Scales\"\n\n"
+                           "#: declarations.quitstring\nmsgctxt \"declarations.quitstring\"\n"
+                           "msgid \"Quitter\"\nmsgstr \"Quit\"\n"));
+     },
+     {{kScaleString, "Scale"}, {kQuitString, "Quit"}},
+     0},
+    {"obsolete entries and the header are never translations",
+     "en",
+     [](auto&) {
+       WriteFile(Lang("en"), "#: declarations.descriptionstring\n" + kHeader +
+                                 "#: declarations.scalestring\n#~ msgid \"Échelle\"\n"
+                                 "#~ msgstr \"Scale\"\n");
+     },
+     {},
+     0},
+    {"CRLF line ends",
+     "en",
+     [](auto&) {
+       std::string text = Catalogue(kScaleEn);
+       for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) {
+         text.insert(at, "\r");
+       }
+       WriteFile(Lang("en"), text);
+     },
+     {{kScaleString, "Scale"}},
+     0},
+    {"a declared ISO-8859-1 catalogue is converted",
+     "de",
+     [](auto&) {
+       WriteFile(Lang("de"),
+                 "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n"
+                 "#: declarations.scalestring\nmsgid \"x\"\nmsgstr \"Ma\xdfstab\"\n");
+     },
+     {{kScaleString, "Maßstab"}},
+     0},
+    {"a catalogue in Latin-1 that says UTF-8 is refused",
+     "de_DE",
+     [](auto&) {
+       WriteFile(Lang("de"),
+                 Catalogue("#: declarations.scalestring\nmsgid \"x\"\nmsgstr \"Ma\xdfstab\"\n"));
+     },
+     {},
+     1},
+    {"a symbolic link to a catalogue is followed",
+     "en",
+     [](const TempWorkingDirectory& dir) {
+       WriteFile(dir.Root() / "shared.po", Catalogue(kScaleEn));
+       fs::create_symlink(dir.Root() / "shared.po", Lang("en"));
+     },
+     {{kScaleString, "Scale"}},
+     0},
+    {"a broken full-code catalogue: nothing taken from it, the short-code one stays",
+     "en_GB",
+     [](auto&) {
+       WriteFile(Lang("en"), Catalogue(kScaleEn));
+       WriteFile(Lang("en_GB"), Catalogue(kQuitEn + "msgid \"a\"\nmsgstr \"unterminated\n"));
+     },
+     {{kScaleString, "Scale"}},
+     1},
+    {"a broken short-code catalogue: the full-code one still applies",
+     "en_GB",
+     [](auto&) {
+       WriteFile(Lang("en"), Catalogue(kQuitEn + "msgid \"a\"\nmsgstr \"bad \\q escape\"\n"));
+       WriteFile(Lang("en_GB"), Catalogue(kScaleEn));
+     },
+     {{kScaleString, "Scale"}},
+     1},
+    {"a truncated catalogue",
+     "en_GB",
+     [](auto&) {
+       const std::string text = Catalogue(kScaleEn + kQuitEn);
+       WriteFile(Lang("en"), text.substr(0, text.size() - 5));
+     },
+     {},
+     1},
+    {"an empty file", "en_GB", [](auto&) { WriteFile(Lang("en"), ""); }, {}, 1},
+    {"binary garbage",
+     "en_GB",
+     [](auto&) {
+       std::string bytes;
+       for (unsigned i = 0; i < 4096; ++i)
+         bytes.push_back(static_cast<char>((i * 2654435761u) >> 11));
+       WriteFile(Lang("en"), bytes);
+     },
+     {},
+     1},
+    {"a 20 MB catalogue",
+     "en_GB",
+     [](auto&) {
+       std::string text = Catalogue(kScaleEn);
+       text.resize(20'000'000, '\n');
+       WriteFile(Lang("en"), text);
+     },
+     {},
+     1},
+    {"a directory in place of the catalogue",
+     "en_GB",
+     [](auto&) { fs::create_directory(Lang("en")); },
+     {},
+     1},
+    {"a FIFO in place of the catalogue (must not block)",
+     "en_GB",
+     [](auto&) { ASSERT_EQ(::mkfifo(Lang("en").c_str(), 0600), 0); },
+     {},
+     1},
+    {"an unreadable catalogue",
+     "en_GB",
+     [](auto&) {
+       WriteFile(Lang("en"), Catalogue(kScaleEn));
+       fs::permissions(Lang("en"), fs::perms::none);
+     },
+     {},
+     1,
+     true},
+    {"catalogues of another working directory are not found",
+     "en",
+     [](const TempWorkingDirectory& dir) {
+       fs::create_directories(dir.Root() / "elsewhere" / "Languages");
+       WriteFile(dir.Root() / "elsewhere" / Lang("en"), Catalogue(kScaleEn));
+     },
+     {},
+     0},
+    {"a code with '/' never becomes a path (it could leave ./Languages)",
+     "x/../../evil",
+     [](auto&) {
+       // Both codes ("x/" and the whole) hold '/': each is skipped with a debug line.
+       fs::create_directory("Languages/Velmora_qz.x");
+       WriteFile("evil.po", Catalogue(kScaleEn));
+       WriteFile("Languages/Velmora_qz.x/.po", Catalogue(kQuitEn));
+     },
+     {},
+     2},
+};
+
+TEST(TranslateUnitResourceStrings, AppliesTheUsersCataloguesFromTheFrenchDefaults) {
+  EnvironmentGuard guard;
+  for (const TApplyCase& c : kApplyCases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsNonRoot && ::geteuid() == 0) {
+      std::printf("note: case \"%s\" skipped: running as root, which reads any file\n", c.name);
+      continue;
+    }
+    TempWorkingDirectory dir;
+    c.make(dir);
+    EnvironmentGuard::Set("LC_ALL", nullptr);
+    EnvironmentGuard::Set("LC_MESSAGES", nullptr);
+    EnvironmentGuard::Set("LANG", c.lang);
+    RestoreDefaults();
+    DebugLines debug;
+    ::alarm(10);  // a FIFO read that blocks ends the test here rather than hanging it
+    ApplyLanguageCatalogues();
+    ::alarm(0);
+    ExpectTexts(c.expected);
+    EXPECT_EQ(debug.Count(), c.debugLines);
+  }
+  RestoreDefaults();
+}
+
+TEST(TranslateUnitResourceStrings, EveryApplicationStartsAgainFromTheDefaults) {
+  TempWorkingDirectory dir;
+  WriteFile(Lang("en"), Catalogue(kScaleEn));
+  WriteFile(Lang("de"), Catalogue(kQuitEn));
+  RestoreDefaults();
+  TranslateUnitResourceStrings("Declarations", kCataloguePathPattern, "en", "de");
+  ExpectTexts({{kScaleString, "Scale"}});
+  TranslateUnitResourceStrings("Declarations", kCataloguePathPattern, "de", "en");
+  ExpectTexts({{kQuitString, "Quit"}});
+  RestoreDefaults();
+}
+
+TEST(TranslateUnitResourceStrings, PatternAndCodesAreSubstitutedLiterally) {
+  struct TCase {
+    const char* pattern;
+    const char* code;
+    const char* file;  // under the working directory
+  };
+  const TCase cases[] = {
+      {"./Languages/Velmora_qz.%s.po", "%s%n%d", "Languages/Velmora_qz.%s%n%d.po"},
+      {"./Languages/%n%d.%s.po", "en", "Languages/%n%d.en.po"},
+      {"./Languages/%s-%s.po", "en", "Languages/en-en.po"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    TempWorkingDirectory dir;
+    WriteFile(c.file, Catalogue(kScaleEn));
+    RestoreDefaults();
+    TranslateUnitResourceStrings("Declarations", c.pattern, c.code, "");
+    ExpectTexts({{kScaleString, "Scale"}});
+  }
+  RestoreDefaults();
+}
+
+TEST(TranslateUnitResourceStrings, OnlyUnitDeclarationsHasTexts) {
+  TempWorkingDirectory dir;
+  WriteFile(Lang("en"), Catalogue(kScaleEn));
+  RestoreDefaults();
+  TranslateUnitResourceStrings("Main", kCataloguePathPattern, "en", "en");
+  ExpectTexts({});
+  TranslateUnitResourceStrings("declarations", kCataloguePathPattern, "en", "en");
+  ExpectTexts({{kScaleString, "Scale"}});
+  RestoreDefaults();
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+// Choosing the user's translation catalogues and applying them to the interface texts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/po_reader.h"
+#include "texts/declarations.h"
+
+// The catalogues, relative to the working directory; "%s" stands for a language code.
+inline constexpr std::string_view kCataloguePathPattern = "./Languages/Velmora_qz.%s.po";
+
+// The language code is the first non-empty of LC_ALL, LC_MESSAGES and LANG, taken whole
+// (fr_FR.UTF-8); the short code its first two bytes (the whole code if shorter). Both are
+// empty when none is set. No other variable and no locale setting is consulted.
+void GetLanguageIDs(std::string& languageCode, std::string& shortCode);
+
+// Applies the catalogue at pathPattern filled with shortCode, then the one filled with
+// languageCode, to the texts of unit unitName ("Declarations"; any other unit has none).
+// A code that is empty, or that holds '/' or NUL (it could lead the path out of its folder),
+// is skipped. A path where nothing exists is skipped silently; a file that cannot be read or
+// is refused by the reader leaves the texts as they were (one debug-log line says why).
+// Never throws.
+void TranslateUnitResourceStrings(std::string_view unitName, std::string_view pathPattern,
+                                  std::string_view languageCode, std::string_view shortCode);
+
+// Step 1 of FormCreate: the user's codes, then the Declarations catalogues in ./Languages.
+void ApplyLanguageCatalogues();
+
+// The applying rule for one read catalogue. Every text starts again from its built-in default:
+// it takes the msgstr of the first entry (in file order) with a reference equal to its name,
+// else of the first entry whose msgid equals its default, else its default. Only entries with
+// at least one "#:" reference and a non-empty msgstr count; a reference is the whole rest of
+// its "#:" line, with every ':' read as '.', compared in ASCII lower case. Fuzzy entries count;
+// msgctxt is not looked at; a plural entry counts with its msgstr[0].
+void ApplyCatalogue(const Platform::TPoCatalogue& catalogue, Declarations::TTextTable& texts);
