@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "about/about_form.h"
+#include "images/images.h"
 #include "platform/error_report.h"
 #include "tests/app/main_window_fixture.h"
 
@@ -143,6 +144,43 @@ TEST_F(MainWindow, WindowIsFixedSizeCentredAndTitled) {
   gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(window)), &x, &y);
   EXPECT_NEAR(x + 393 / 2, 1280 / 2, 8);
   EXPECT_NEAR(y + 473 / 2, 1024 / 2, 40);
+}
+
+// The frame and the two image buttons come from helpers the about window shares.
+TEST_F(MainWindow, FrameAndImageButtonsAreAsDesigned) {
+  // Motif hints: flags (functions, decorations), functions move, minimise and close,
+  // decorations border, title, window menu and minimise: no maximise, no resizing.
+  GdkWindow* frame = gtk_widget_get_window(GTK_WIDGET(MainForm->Window()));
+  const GdkAtom hints = gdk_atom_intern("_MOTIF_WM_HINTS", FALSE);
+  GdkAtom type = GDK_NONE;
+  gint format = 0;
+  gint length = 0;
+  guchar* data = nullptr;
+  // Lengths count 4 bytes an item, though 32-bit items arrive as longs.
+  ASSERT_TRUE(
+      gdk_property_get(frame, hints, hints, 0, 5 * 4, FALSE, &type, &format, &length, &data));
+  ASSERT_EQ(format, 32);
+  ASSERT_GE(length / 4, 3);
+  const auto* motif = reinterpret_cast<const gulong*>(data);
+  EXPECT_EQ(motif[1], 0x04u | 0x08u | 0x20u);
+  EXPECT_EQ(motif[2], 0x02u | 0x08u | 0x10u | 0x20u);
+  g_free(data);
+
+  const struct {
+    const char* button;
+    const Images::TImage& picture;
+  } buttons[] = {{"QuitButton", Images::kQuitButtonImage},
+                 {"AboutButton", Images::kAboutButtonImage}};
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.button);
+    GtkWidget* image = gtk_button_get_image(GTK_BUTTON(W(b.button)));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(gdk_pixbuf_get_pixels(gtk_image_get_pixbuf(GTK_IMAGE(image))), b.picture.rgba);
+    // The picture 8 px from the caption.
+    gint spacing = 0;
+    gtk_widget_style_get(W(b.button), "image-spacing", &spacing, nullptr);
+    EXPECT_EQ(spacing, 8);
+  }
 }
 
 TEST_F(MainWindow, ControlsSitAtTheirPositions) {
