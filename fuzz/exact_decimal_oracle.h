@@ -15,21 +15,25 @@ namespace ExactDecimalOracle {
 
 static_assert(std::numeric_limits<long double>::digits <= 64, "the mantissa must fit 64 bits");
 
+// The oracle is not under test: its branches would only steer the fuzzer towards inputs that
+// exercise the oracle, and tracing its inner loops' comparisons cost a third of the run time.
+#define VELMORA_ORACLE __attribute__((no_sanitize("coverage")))
+
 // A natural number in 32-bit limbs, least significant first, without high zero limbs.
 class BigNatural {
  public:
-  explicit BigNatural(std::uint64_t value) {
+  VELMORA_ORACLE explicit BigNatural(std::uint64_t value) {
     for (; value != 0; value >>= 32) limbs_.push_back(static_cast<std::uint32_t>(value));
   }
 
-  bool IsZero() const { return limbs_.empty(); }
+  VELMORA_ORACLE bool IsZero() const { return limbs_.empty(); }
 
-  bool Bit(std::size_t index) const {
+  VELMORA_ORACLE bool Bit(std::size_t index) const {
     const std::size_t limb = index / 32;
     return limb < limbs_.size() && ((limbs_[limb] >> (index % 32)) & 1) != 0;
   }
 
-  void MultiplyBy(std::uint32_t factor) {
+  VELMORA_ORACLE void MultiplyBy(std::uint32_t factor) {
     std::uint64_t carry = 0;
     for (std::uint32_t& limb : limbs_) {
       const std::uint64_t product = std::uint64_t{limb} * factor + carry;
@@ -39,7 +43,7 @@ class BigNatural {
     if (carry != 0) limbs_.push_back(static_cast<std::uint32_t>(carry));
   }
 
-  void ShiftLeft(std::size_t bits) {
+  VELMORA_ORACLE void ShiftLeft(std::size_t bits) {
     if (IsZero()) return;
     for (; bits % 32 != 0; --bits) MultiplyBy(2);
     limbs_.insert(limbs_.begin(), bits / 32, 0);
@@ -47,7 +51,7 @@ class BigNatural {
 
   // this = floor(this / 2^bits), plus one when the first bit shifted out is set: rounding half
   // up on a magnitude, that is, exact halves away from zero.
-  void ShiftRightRoundingHalfUp(std::size_t bits) {
+  VELMORA_ORACLE void ShiftRightRoundingHalfUp(std::size_t bits) {
     const bool roundUp = bits > 0 && Bit(bits - 1);
     const std::size_t whole = std::min(bits / 32, limbs_.size());
     limbs_.erase(limbs_.begin(), limbs_.begin() + whole);
@@ -64,7 +68,7 @@ class BigNatural {
   }
 
   // Divides by 10^9 and returns the remainder: the nine lowest decimal digits.
-  std::uint32_t DivideByBillion() {
+  VELMORA_ORACLE std::uint32_t DivideByBillion() {
     std::uint64_t remainder = 0;
     for (std::size_t i = limbs_.size(); i-- > 0;) {
       const std::uint64_t current = (remainder << 32) | limbs_[i];
@@ -76,11 +80,11 @@ class BigNatural {
   }
 
  private:
-  void Trim() {
+  VELMORA_ORACLE void Trim() {
     while (!limbs_.empty() && limbs_.back() == 0) limbs_.pop_back();
   }
 
-  void AddOne() {
+  VELMORA_ORACLE void AddOne() {
     for (std::uint32_t& limb : limbs_) {
       if (++limb != 0) return;
     }
@@ -95,7 +99,7 @@ class BigNatural {
 // |value| * 10^decimals = (mantissa * 5^decimals) * 2^(exponent + decimals): the first factor
 // is an integer and the second a power of two, so the rounding needs only the bits shifted out,
 // and an exact half is "first bit out set".
-inline std::string RoundedDigits(long double value, int decimals) {
+VELMORA_ORACLE inline std::string RoundedDigits(long double value, int decimals) {
   int exponent = 0;
   const long double fraction = std::frexp(std::fabs(value), &exponent);  // in [0.5, 1) or 0
   const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
@@ -123,3 +127,5 @@ inline std::string RoundedDigits(long double value, int decimals) {
 }
 
 }  // namespace ExactDecimalOracle
+
+#undef VELMORA_ORACLE
