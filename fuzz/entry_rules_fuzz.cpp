@@ -3,7 +3,6 @@
 // characters through the key filter. Each outcome is checked against a grammar written out here
 // a second time, independently of the reader, and each number against strtold_l in the "C"
 // locale.
-#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -99,21 +98,17 @@ void CheckReading(std::string_view input) {
     return;
   }
 
-  // In the grammar: a number, unless it is too large for long double.
+  // In the grammar: a number, unless it is too large for long double. Below the normal range
+  // strtold_l reports ERANGE, yet its subnormal value or zero is the number to read.
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
   const std::string text(trimmed);
-  errno = 0;
   const long double expected = strtold_l(text.c_str(), nullptr, cLocale);
-  const bool rangeError = errno == ERANGE;
   if (std::isinf(expected)) {
     if (!failed) Fail("a number beyond long double was read", input);
     return;
   }
   if (failed) Fail("text in the grammar failed", input);
-  // Below the normal range the reader gives zero where strtold gives a subnormal value.
-  if (SameBits(reading.value, expected)) return;
-  if (rangeError && reading.value == 0.0L) return;
-  Fail("value differs from strtold_l", input);
+  if (!SameBits(reading.value, expected)) Fail("value differs from strtold_l", input);
 }
 
 // What the filter must make of a typed character.

@@ -3,8 +3,9 @@
 //
 // Input: 10 bytes of long double bit pattern (NaNs, denormals, pseudo-denormals, unnormals,
 // infinities all reachable), one byte of decimals for FormatFixed, then the mask.
-// The printers are checked against std::to_chars, which is exact but rounds exact halves to
-// even: where the value is an exact half, the expected text is rounded away from zero here.
+// The printers are checked against a big-integer oracle that rounds on the exact binary value
+// and prints no floating-point number (exact_decimal_oracle.h), so it shares nothing with the
+// library printing the printers rely on.
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -18,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/exact_decimal_oracle.h"
 #include "valuefmt/fixed_notation.h"
 #include "valuefmt/qzstrings.h"
 
@@ -72,62 +74,24 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
-// Adds one unit in the last place to a decimal text of digits and at most one ".".
-std::string IncrementDecimal(std::string text) {
-  for (std::size_t i = text.size(); i-- > 0;) {
-    if (text[i] == '.') continue;
-    if (text[i] != '9') {
-      ++text[i];
-      return text;
-    }
-    text[i] = '0';
-  }
-  return "1" + text;
-}
-
-// True when magnitude (finite, > 0) lies exactly half-way between two multiples of 10^-decimals:
-// 2 * magnitude * 10^decimals is then an odd integer, that is, with magnitude = odd * 2^e,
-// e == -(decimals + 1).
-bool IsExactHalf(long double magnitude, int decimals) {
-  int exponent = 0;
-  const long double fraction = std::frexp(magnitude, &exponent);
-  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
-  const int lowestBit = exponent - 64 + __builtin_ctzll(mantissa);
-  return lowestBit == -(decimals + 1);
-}
-
-// What the printers must produce, built independently of them.
+// What the printers must produce, built independently of them: the oracle's digits of
+// |value| * 10^decimals, laid out with the point, the padding and the sign.
 std::string ReferenceFixed(long double value, int decimals, int minIntegerDigits,
                            bool keepMinusOnZero) {
-  static char buffer[8192];
-  const long double magnitude = std::fabs(value);
-  std::string digits;
-  if (magnitude > 0 && IsExactHalf(magnitude, decimals)) {
-    // Printed with one more decimal the half is exact and ends in 5: drop it, round up.
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                      std::chars_format::fixed, decimals + 1);
-    Check(result.ec == std::errc(), "to_chars failed");
-    digits.assign(buffer, result.ptr);
-    Check(digits.back() == '5', "an exact half does not end in 5");
-    digits.pop_back();
-    if (decimals == 0) digits.pop_back();  // the "."
-    digits = IncrementDecimal(digits);
-  } else {
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                      std::chars_format::fixed, decimals);
-    Check(result.ec == std::errc(), "to_chars failed");
-    digits.assign(buffer, result.ptr);
+  std::string digits = ExactDecimalOracle::RoundedDigits(value, decimals);
+  const bool isZero = digits.empty();
+  if (digits.size() < static_cast<std::size_t>(decimals)) {
+    digits.insert(0, decimals - digits.size(), '0');
   }
-  const bool isZero = digits.find_first_not_of("0.") == std::string::npos;
-  const std::size_t point = std::min(digits.find('.'), digits.size());
-  std::string integerPart = digits.substr(0, point);
-  integerPart.erase(0, std::min(integerPart.find_first_not_of('0'), integerPart.size()));
+  std::string integerPart = digits.substr(0, digits.size() - decimals);
   if (integerPart.size() < static_cast<std::size_t>(minIntegerDigits)) {
     integerPart.insert(0, minIntegerDigits - integerPart.size(), '0');
   }
   if (integerPart.empty() && decimals == 0) integerPart = "0";
   std::string text = (std::signbit(value) && (!isZero || keepMinusOnZero)) ? "-" : "";
-  return text + integerPart + digits.substr(point);
+  text += integerPart;
+  if (decimals > 0) text += "." + digits.substr(digits.size() - decimals);
+  return text;
 }
 
 // The prefix rows: row i divides by the long double nearest to 10^(3(i - 8)) (exact for

@@ -2,17 +2,25 @@
 // Locale-free conversion of text to number.
 #include "platform/number_format.h"
 
-#include <charconv>
+#include <locale.h>
+#include <stdlib.h>
+
 #include <cmath>
+#include <new>
+#include <string>
 
 namespace Platform {
 namespace {
 
-bool IsBlankOrControl(unsigned char c) { return c <= ' ' || c == 0x7f; }
+bool IsBlankOrControl(unsigned char c) {
+  return c <= ' ' || c == 0x7f;
+}
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
-// Checks the grammar in full; std::from_chars alone would accept "inf", "nan" and hex.
+// Checks the grammar in full; strtold_l alone would accept "inf", "nan", hex and a prefix.
 bool IsDecimalNumber(std::string_view s) {
   std::size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
@@ -52,26 +60,17 @@ long double StrToFloat(std::string_view text) {
   while (!s.empty() && IsBlankOrControl(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
   if (!IsDecimalNumber(s)) Fail(text);
 
-  // from_chars takes no "+" and is correctly rounded and locale-free for long double.
-  bool negative = false;
-  if (s.front() == '+' || s.front() == '-') {
-    negative = s.front() == '-';
-    s.remove_prefix(1);
-  }
-  long double value = 0.0L;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (ec == std::errc::result_out_of_range) {
-    // Underflow gives zero; overflow has no extended value, so the text is no number for us.
-    bool overflow = false;
-    std::size_t e = s.find_first_of("eE");
-    if (e != std::string_view::npos && e + 1 < s.size() && s[e + 1] != '-') overflow = true;
-    if (e == std::string_view::npos) overflow = true;
-    if (overflow) Fail(text);
-    value = 0.0L;
-  } else if (ec != std::errc() || end != s.data() + s.size()) {
-    Fail(text);
-  }
-  return negative ? -value : value;
+  // Made once, never freed: strtold_l under it reads "." whatever locale gtk_init chose.
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+  if (cLocale == nullptr) throw std::bad_alloc();
+  // After the grammar check strtold_l reads the whole text, correctly rounded; below the normal
+  // range it gives the nearest subnormal value or zero, which are numbers, not errors (its
+  // ERANGE there is ignored). An infinite result can only be an overflow: the grammar lets no
+  // "inf" through.
+  const std::string number(s);
+  const long double value = strtold_l(number.c_str(), nullptr, cLocale);
+  if (std::isinf(value)) Fail(text);
+  return value;
 }
 
 }  // namespace Platform

@@ -21,8 +21,10 @@ inline constexpr char kThousandSeparator = ',';
 // Converts a decimal text to long double, whatever the C library's locale says.
 // Accepted, after blanks and control characters are trimmed at both ends: an optional sign,
 // digits holding at most one decimal separator (at least one digit), and an optional exponent
-// ("e"/"E", optional sign, digits). A text with a thousands separator, any other text, and a
-// number too large for long double raise EConvertError("\"<text>\" is an invalid float").
+// ("e"/"E", optional sign, digits). The result is the nearest long double, subnormal values
+// included; a number of at most half the smallest one gives zero of its sign. A text with a
+// thousands separator, any other text, and a number too large for long double raise
+// EConvertError("\"<text>\" is an invalid float").
 long double StrToFloat(std::string_view text);
 
 }  // namespace Platform

@@ -26,7 +26,4 @@ inline constexpr char kDecimalSeparator = '.';
 std::size_t WriteFixed(char* out, long double value, int decimals, int minIntegerDigits,
                        bool keepMinusOnZero);
 
-// 10^exponent for 0 <= exponent <= 4932: exact up to 10^27, the nearest long double beyond.
-long double PowerOfTen(int exponent);
-
 }  // namespace QzStrings::Detail

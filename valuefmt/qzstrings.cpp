@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 
@@ -60,6 +61,18 @@ static_assert(kE24Codes.size() == 25);
 constexpr long double kHundredth = 1.0L / 100;
 constexpr long double kTenth = 1.0L / 10;
 
+// 10^0 .. 10^27: every one exact in a 64-bit mantissa (5^27 < 2^64).
+constexpr std::array<long double, 28> kExactPowersOfTen = [] {
+  std::array<long double, 28> powers{};
+  long double power = 1.0L;
+  for (auto& entry : powers) {
+    entry = power;
+    power *= 10;
+  }
+  return powers;
+}();
+static_assert(kExactPowersOfTen.size() == 28);
+
 // What the mask asks for. Only "0" digit positions and the first "." mean anything; other
 // picture characters are ignored.
 struct MaskLayout {
@@ -90,10 +103,18 @@ void CutAtCharacterBoundary(std::string& text, std::size_t maxBytes) {
   text.resize(cut);
 }
 
+// 10^exponent for -2 <= exponent <= 4932: exact from 10^0 to 10^27, the nearest long double
+// elsewhere.
 long double PowerOfTenForDecade(int exponent) {
   if (exponent == -2) return kHundredth;
   if (exponent == -1) return kTenth;
-  return Detail::PowerOfTen(exponent);
+  if (exponent < static_cast<int>(kExactPowersOfTen.size())) return kExactPowersOfTen[exponent];
+  // from_chars rounds the decimal text once, correctly, whatever the locale.
+  char text[8] = "1e";
+  char* const end = std::to_chars(text + 2, text + sizeof text, exponent).ptr;
+  long double power = 0;
+  std::from_chars(text, end, power);
+  return power;
 }
 
 }  // namespace

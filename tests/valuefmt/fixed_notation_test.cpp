@@ -75,6 +75,31 @@ TEST(FormatFixedTest, RoundingAndSigns) {
   }
 }
 
+TEST(FormatFixedTest, ExactHalvesCarryIntoNewDigits) {
+  const FixedCase kCases[] = {
+      {0.5L, 0, "1"},      {-0.5L, 0, "-1"},        {9.5L, 0, "10"},           {-99.5L, 0, "-100"},
+      {999.5L, 0, "1000"}, {0.96875L, 4, "0.9688"}, {-0.96875L, 4, "-0.9688"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.value << " with " << c.decimals);
+    EXPECT_EQ(FormatFixed(c.value, c.decimals), c.expected);
+  }
+  // The finest half 255 decimals can meet: 2^-256 has 256 decimals, the last one a 5.
+  EXPECT_EQ(FormatFixed(std::ldexp(1.0L, -256), 255),
+            "0.0000000000000000000000000000000000000000000000000000000000000000000000000000086361"
+            "685550944446253863518628003995711160003644362813850237034701685918031624270579715075"
+            "034722882265605472939461496635969950989468319466936530037770580747746862471103668212"
+            "89063");
+}
+
+TEST(FormatFixedTest, IntegersBeyondTheMantissaPrintEveryDigitExactly) {
+  EXPECT_EQ(FormatFixed(std::ldexp(1.0L, 100), 0), "1267650600228229401496703205376");
+  const std::string top = FormatFixed(kMax, 0);
+  ASSERT_EQ(top.size(), 4933u);
+  EXPECT_EQ(top.substr(0, 21), "118973149535723176502");
+  EXPECT_EQ(top.substr(top.size() - 20), "19552086811989770240");
+}
+
 TEST(FormatFixedTest, NoResultForInfinitiesAndNaN) {
   EXPECT_EQ(FormatFixed(kInfinity, 1), "---");
   EXPECT_EQ(FormatFixed(-kInfinity, 3), "---");
