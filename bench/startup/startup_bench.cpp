@@ -71,13 +71,15 @@ struct TTarget {
   const char* what;
   double limit;
 };
-constexpr std::array<TTarget, 4> kTargets = {{
+constexpr std::array<TTarget, 6> kTargets = {{
     {"instructions until map, to the reference", 0.85},
     {"map time, to the reference", 1.0},
     {"RSS, to the reference", 1.1},
     {"private dirty, MiB", 4.0},
+    {"instructions until map, to the bare window", 1.4},
+    {"map time, to the bare window", 1.1},
 }};
-static_assert(kTargets.size() == 4);
+static_assert(kTargets.size() == 6);
 
 [[noreturn]] void Fail(const std::string& message) {
   std::fprintf(stderr, "startup_bench: %s\n", message.c_str());
@@ -478,15 +480,18 @@ int main(int argc, char** argv) {
   const struct {
     const char* what;
     const std::vector<TStats>* stats;
-  } kRows[] = {{"instructions / reference", &instr},
-               {"map time / reference", &mapMs},
-               {"RSS / reference", &rss},
-               {"private dirty / reference", &dirty}};
+    std::size_t base;
+  } kRows[] = {{"instructions / reference", &instr, kReference},
+               {"map time / reference", &mapMs, kReference},
+               {"RSS / reference", &rss, kReference},
+               {"private dirty / reference", &dirty, kReference},
+               {"instructions / bare window", &instr, kFloor},
+               {"map time / bare window", &mapMs, kFloor}};
   for (const auto& row : kRows) {
     std::printf("%-27s", row.what);
     for (std::size_t p = 0; p < count; ++p) {
       if (p == kReference) continue;
-      std::printf("  %-12.3f", ratio((*row.stats)[p].median, (*row.stats)[kReference].median));
+      std::printf("  %-12.3f", ratio((*row.stats)[p].median, (*row.stats)[row.base].median));
     }
     std::printf("\n");
   }
@@ -497,10 +502,13 @@ int main(int argc, char** argv) {
   for (std::size_t p = kReference + 1; p < count; ++p) {
     const double measured[] = {ratio(instr[p].median, instr[kReference].median),
                                ratio(mapMs[p].median, mapMs[kReference].median),
-                               ratio(rss[p].median, rss[kReference].median), dirty[p].median};
+                               ratio(rss[p].median, rss[kReference].median),
+                               dirty[p].median,
+                               ratio(instr[p].median, instr[kFloor].median),
+                               ratio(mapMs[p].median, mapMs[kFloor].median)};
     static_assert(std::size(measured) == kTargets.size());
     for (std::size_t t = 0; t < kTargets.size(); ++t) {
-      const bool missing = t == 0 && instructions[p].empty();
+      const bool missing = (t == 0 || t == 4) && instructions[p].empty();
       std::printf("  %-12s %-42s %8.3f  target <= %.2f  %s\n", options.programs[p].name.c_str(),
                   kTargets[t].what, measured[t], kTargets[t].limit,
                   missing                            ? "not measured"
