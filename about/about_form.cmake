@@ -15,8 +15,9 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/about_form.ui ${about_ui_dir}/about_for
 configure_file(${CMAKE_CURRENT_LIST_DIR}/about_form.gresource.xml
   ${about_ui_dir}/about_form.gresource.xml COPYONLY)
 
-add_library(velmora_about STATIC ${CMAKE_CURRENT_LIST_DIR}/about_form.cpp)
+# Linked as objects, whole: nothing refers to the window's code, which registers itself.
+add_library(velmora_about OBJECT ${CMAKE_CURRENT_LIST_DIR}/about_form.cpp)
 velmora_add_resources(velmora_about ${about_ui_dir}/about_form.gresource.xml)
 target_include_directories(velmora_about PUBLIC ${VELMORA_ROOT})
 target_compile_definitions(velmora_about PRIVATE "VELMORA_ABOUT_URL=\"${VELMORA_ABOUT_URL}\"")
-target_link_libraries(velmora_about PUBLIC velmora_platform velmora_images velmora_translation)
+target_link_libraries(velmora_about PUBLIC velmora_platform velmora_images velmora_texts)

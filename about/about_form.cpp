@@ -4,9 +4,11 @@
 
 #include <iterator>
 
-#include "about/images.h"
-#include "app/declarations.h"
+#include "images/images.h"
+#include "platform/application.h"
+#include "platform/controls.h"
 #include "platform/open_url.h"
+#include "texts/declarations.h"
 
 TAboutForm* AboutForm = nullptr;
 
@@ -16,20 +18,15 @@ extern "C" GResource* about_form_get_resource();
 
 namespace {
 
+// Created by class name at start-up: the program's other windows do not depend on this code.
 const Platform::TFormRegistration kRegistration("TAboutForm", about_form_get_resource,
-                                                "/velmora/about/about_form.ui");
+                                                "/velmora/about/about_form.ui", [] {
+                                                  Platform::Application.CreateForm(AboutForm);
+                                                });
 
 // Never translated: the program's name (the application title) and its version.
 constexpr char kApplicationName[] = "Velmora.qz";
 constexpr char kVersion[] = "1.1.0.0";
-
-// Close is the only title-bar button: the window can be moved and closed, nothing else.
-void RestrictFrame(GtkWidget* window, gpointer) {
-  GdkWindow* frame = gtk_widget_get_window(window);
-  gdk_window_set_functions(frame, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
-  gdk_window_set_decorations(
-      frame, static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
-}
 
 // The link shows a pointing hand, as links do.
 void SetHandCursor(GtkWidget* box, gpointer) {
@@ -46,12 +43,6 @@ gboolean FilterLinkRelease(GtkWidget* box, GdkEventButton* event, gpointer) {
   const bool inside =
       event->x >= 0 && event->y >= 0 && event->x < area.width && event->y < area.height;
   return event->button == 1 && inside ? FALSE : TRUE;
-}
-
-void SetPicture(GtkImage* imageWidget, const Images::TImage& image) {
-  GdkPixbuf* pixbuf = Images::NewPixbuf(image);
-  gtk_image_set_from_pixbuf(imageWidget, pixbuf);
-  g_object_unref(pixbuf);
 }
 
 // The OK button's modal result: it ends the modal showing by hiding the window.
@@ -82,14 +73,16 @@ void TAboutForm::Loaded() {
   DescriptionLabel = Get<GtkLabel>("DescriptionLabel");
 
   GtkWidget* window = GTK_WIDGET(Window());
-  g_signal_connect(window, "realize", G_CALLBACK(RestrictFrame), nullptr);
+  // Close is the only title-bar button: the window can be moved and closed, nothing else.
+  Platform::RestrictFrame(Window(), Platform::TFrameButtons::kClose);
   g_signal_connect(Find("UrlLabelBox"), "realize", G_CALLBACK(SetHandCursor), nullptr);
   g_signal_connect(Find("UrlLabelBox"), "button-release-event", G_CALLBACK(FilterLinkRelease),
                    nullptr);
   g_signal_connect(OkButton, "clicked", G_CALLBACK(OkButtonClicked), this);
   Platform::PaintRule(GTK_WIDGET(Panel1), window);
-  SetPicture(Logo, Images::kLogoImage);
-  SetPicture(Get<GtkImage>("OkButtonImage"), Images::kOkButtonImage);
+  Platform::SetPicture(Logo, Images::kLogoImage);
+  Platform::SetPicture(Get<GtkImage>("OkButtonImage"), Images::kOkButtonImage);
+  Platform::UseImageButtonStyle(OkButton);
 }
 
 void TAboutForm::Translate(GObject*) {

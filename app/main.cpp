@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 // Start-up: the application object, the two windows, the event loop.
-#include "about/about_form.h"
 #include "app/main_form.h"
 #include "platform/application.h"
 
@@ -9,7 +8,8 @@ int main(int argc, char** argv) {
   Application.SetTitle("Velmora.qz");
   if (!Application.Initialize(&argc, &argv)) return 1;
   Application.CreateForm(MainForm);
-  Application.CreateForm(AboutForm);
+  // By class name: the about window's code is linked in whole and registers itself.
+  Application.CreateForm("TAboutForm");
   const int status = Application.Run();
   Application.DestroyForms();
   return status;

@@ -4,16 +4,16 @@
 
 #include <array>
 
-#include "about/about_form.h"
-#include "about/images.h"
-#include "app/declarations.h"
 #include "app/entry_rules.h"
-#include "app/translation.h"
 #include "calculators/led.h"
 #include "calculators/rail_code.h"
 #include "calculators/regulator.h"
 #include "calculators/scale.h"
+#include "images/images.h"
 #include "platform/application.h"
+#include "platform/controls.h"
+#include "texts/declarations.h"
+#include "texts/translation.h"
 
 TMainForm* MainForm = nullptr;
 
@@ -23,13 +23,6 @@ namespace {
 
 const Platform::TFormRegistration kRegistration("TMainForm", main_form_get_resource,
                                                 "/velmora/app/main_form.ui");
-
-// The image buttons keep their picture 8 px from the caption.
-constexpr char kButtonStyle[] =
-    "style \"VelmoraImageButton\" { GtkButton::image-spacing = 8 }\n"
-    "widget \"*.QuitButton\" style \"VelmoraImageButton\"\n"
-    "widget \"*.AboutButton\" style \"VelmoraImageButton\"\n"
-    "widget \"*.OkButton\" style \"VelmoraImageButton\"\n";
 
 // Keyboard focus order inside each container, as the tab orders say.
 struct TFocusChain {
@@ -46,22 +39,6 @@ constexpr TFocusChain kFocusChains[] = {
     {"VoltageRegulGroupBoxClient", {"VoltageRegulNormCheckBox", "VoltageRegulEdit", nullptr, nullptr}},
     {"CurrentRegulGroupBoxClient", {"CurrentRegulNormCheckBox", "CurrentRegulEdit", nullptr, nullptr}},
 };
-
-// No maximise button and no resizing: move, minimise and close only.
-void RestrictFrame(GtkWidget* window, gpointer) {
-  GdkWindow* frame = gtk_widget_get_window(window);
-  gdk_window_set_functions(frame, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_MINIMIZE |
-                                                             GDK_FUNC_CLOSE));
-  gdk_window_set_decorations(frame, static_cast<GdkWMDecoration>(
-                                        GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU |
-                                        GDK_DECOR_MINIMIZE));
-}
-
-void SetButtonImage(GtkWidget* imageWidget, const Images::TImage& image) {
-  GdkPixbuf* pixbuf = Images::NewPixbuf(image);
-  gtk_image_set_from_pixbuf(GTK_IMAGE(imageWidget), pixbuf);
-  g_object_unref(pixbuf);
-}
 
 GtkEntry* ComboEntry(GtkComboBox* combo) { return GTK_ENTRY(gtk_bin_get_child(GTK_BIN(combo))); }
 
@@ -107,9 +84,7 @@ const Platform::THandlerBinding TMainForm::kHandlers[] = {
 };
 const std::size_t TMainForm::kHandlerCount = std::size(TMainForm::kHandlers);
 
-TMainForm::TMainForm() : TForm("TMainForm", "MainForm", kHandlers, kHandlerCount) {
-  gtk_rc_parse_string(kButtonStyle);
-}
+TMainForm::TMainForm() : TForm("TMainForm", "MainForm", kHandlers, kHandlerCount) {}
 
 void TMainForm::Loaded() {
   QuitButton = Get<GtkButton>("QuitButton");
@@ -143,11 +118,13 @@ void TMainForm::Loaded() {
   CurrentRegulUnitLabel2 = Get<GtkLabel>("CurrentRegulUnitLabel2");
 
   GtkWidget* window = GTK_WIDGET(Window());
-  g_signal_connect(window, "realize", G_CALLBACK(RestrictFrame), nullptr);
+  Platform::RestrictFrame(Window(), Platform::TFrameButtons::kMinimiseAndClose);
   Platform::PaintRule(GTK_WIDGET(Find("LedPanel")), window);
   Platform::PaintRule(GTK_WIDGET(Find("RegulatorPanel")), window);
-  SetButtonImage(GTK_WIDGET(Find("QuitButtonImage")), Images::kQuitButtonImage);
-  SetButtonImage(GTK_WIDGET(Find("AboutButtonImage")), Images::kAboutButtonImage);
+  Platform::SetPicture(Get<GtkImage>("QuitButtonImage"), Images::kQuitButtonImage);
+  Platform::SetPicture(Get<GtkImage>("AboutButtonImage"), Images::kAboutButtonImage);
+  Platform::UseImageButtonStyle(QuitButton);
+  Platform::UseImageButtonStyle(AboutButton);
   for (const TFocusChain& chain : kFocusChains) {
     GList* children = nullptr;
     for (const char* child : chain.children) {
@@ -256,8 +233,9 @@ void TMainForm::RegulChange(GObject*) {
   SetLabelText(CurrentRegulUnitLabel2, current.result);
 }
 
+// The about window is found by its class name: the main window does not depend on its code.
 void TMainForm::AboutClick(GObject*) {
-  if (AboutForm) AboutForm->ShowModal();
+  if (Platform::TForm* about = Platform::Application.FindForm("TAboutForm")) about->ShowModal();
 }
 
 void TMainForm::QuitButtonClick(GObject*) { Platform::Application.Terminate(); }

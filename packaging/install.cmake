@@ -42,7 +42,7 @@ install(DIRECTORY ${VELMORA_ROOT}/Languages/
   FILES_MATCHING PATTERN "Velmora_qz.*.po" PATTERN "Velmora_qz.pot")
 
 # The icon is the logo: its own file at 64 x 64, the generator's other sizes beside it.
-install(FILES ${VELMORA_ROOT}/about/images/logo-64.png
+install(FILES ${VELMORA_ROOT}/images/logo-64.png
   DESTINATION ${icon_dir}/64x64/apps RENAME velmora-qz.png)
 foreach(size 48 128 256)
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/icons/hicolor/${size}x${size}/apps/velmora-qz.png

@@ -25,6 +25,17 @@ bool TApplication::Initialize(int* argc, char*** argv) {
   return true;
 }
 
+void TApplication::CreateForm(const std::string& className) {
+  if (!CreateRegisteredForm(className)) g_error("no form class %s is registered", className.c_str());
+}
+
+TForm* TApplication::FindForm(const std::string& className) const {
+  for (const std::unique_ptr<TForm>& form : forms_) {
+    if (form->ClassName() == className) return form.get();
+  }
+  return nullptr;
+}
+
 int TApplication::Run() {
   if (terminated_) return 0;
   if (terminateWhenIdle_) {

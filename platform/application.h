@@ -31,6 +31,14 @@ class TApplication {
     form->Create();
   }
 
+  // Creates the form registered under className (see TFormRegistration) in the same way;
+  // aborts when none is, since that is a build fault.
+  void CreateForm(const std::string& className);
+
+  // The form of that class, if one was created; forms show each other through it without
+  // depending on each other's code.
+  TForm* FindForm(const std::string& className) const;
+
   // Shows the main form, centred, and runs the event loop until Terminate. Returns the exit
   // status: 0.
   int Run();

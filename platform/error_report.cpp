@@ -37,9 +37,13 @@ gboolean ShowNextReport(gpointer) {
     idleSource = 0;
     return FALSE;
   }
-  const std::string message = pendingReports.front();
+  // Run from the main loop's C code: building the text and showing it may throw (an
+  // allocation, a test's hook), and that must not unwind through it. A failure here is reported
+  // in turn, after this report is dropped.
+  TReportAnswer answer = TReportAnswer::kOk;
   showing = true;
-  const TReportAnswer answer = RunDialog(Application.Title(), ErrorReportText(message));
+  Guarded(
+      [&] { answer = RunDialog(Application.Title(), ErrorReportText(pendingReports.front())); });
   showing = false;
   pendingReports.pop_front();
   if (answer == TReportAnswer::kCancel) {
@@ -76,8 +80,12 @@ void ShowException(std::string_view message) {
   if (idleSource == 0) idleSource = g_idle_add(ShowNextReport, nullptr);
 }
 
-void SetErrorReportHook(TReportHook hook) { reportHook = hook; }
+void SetErrorReportHook(TReportHook hook) {
+  reportHook = hook;
+}
 
-std::size_t PendingErrorReports() { return pendingReports.size(); }
+std::size_t PendingErrorReports() {
+  return pendingReports.size();
+}
 
 }  // namespace Platform

@@ -1,153 +1,16 @@
 // SPDX-License-Identifier: MIT
-// Forms read from compiled-in GtkBuilder descriptions, handlers bound through a table.
+// Forms read from compiled-in GtkBuilder descriptions; handlers bound through a table and run
+// inside the guard.
 #include "platform/form.h"
 
 #include <cstring>
-#include <map>
 
-#include <gdk/gdkkeysyms.h>
-
+#include "platform/accessible_ids.h"
 #include "platform/application.h"
 #include "platform/error_report.h"
+#include "platform/fit_to_content.h"
 
 namespace Platform {
-namespace {
-
-// Function-local so that registrations from any translation unit's static initialisers find
-// it constructed.
-struct TDescriptionSource {
-  GResource* (*bundle)();
-  std::string path;
-};
-
-std::map<std::string, TDescriptionSource>& Registry() {
-  static std::map<std::string, TDescriptionSource> registry;
-  return registry;
-}
-
-// Accessible ids. Every control carries its design name as its accessible id, where screen
-// readers and end-to-end tests find it. Nothing asks for a control's accessible unless assistive
-// technology does, and making one costs: for the two windows, about 1 % of the start-up without
-// an accessibility module, 7 % with gail. So an accessible is named when it is first made. For
-// each widget type the forms use, the factory registered for it (gail's, or ATK's inert no-op
-// one) is wrapped by one that makes the accessible through it, then sets the id.
-struct TNamingFactory {
-  AtkObjectFactory parent;
-};
-struct TNamingFactoryClass {
-  AtkObjectFactoryClass parent;
-};
-
-// The factory wrapped for each widget type: an instance of its own (the registry frees the one
-// it made when its type is replaced), or null for ATK's no-op objects.
-std::map<GType, AtkObjectFactory*>& WrappedFactories() {
-  static std::map<GType, AtkObjectFactory*> factories;
-  return factories;
-}
-
-AtkObject* CreateNamedAccessible(GObject* object) {
-  AtkObjectFactory* wrapped = nullptr;
-  for (GType type = G_OBJECT_TYPE(object); type; type = g_type_parent(type)) {
-    const auto found = WrappedFactories().find(type);
-    if (found != WrappedFactories().end()) {
-      wrapped = found->second;
-      break;
-    }
-  }
-  AtkObject* accessible = wrapped ? atk_object_factory_create_accessible(wrapped, object)
-                                  : atk_no_op_object_new(object);
-  const gchar* id =
-      GTK_IS_BUILDABLE(object) ? gtk_buildable_get_name(GTK_BUILDABLE(object)) : nullptr;
-  if (accessible && id) atk_object_set_accessible_id(accessible, id);
-  return accessible;
-}
-
-GType AccessibleType() { return ATK_TYPE_OBJECT; }
-
-GType NamingFactoryType() {
-  static const GType type = g_type_register_static_simple(
-      ATK_TYPE_OBJECT_FACTORY, "VelmoraNamingAccessibleFactory", sizeof(TNamingFactoryClass),
-      [](gpointer klass, gpointer) {
-        AtkObjectFactoryClass* factory = ATK_OBJECT_FACTORY_CLASS(klass);
-        factory->create_accessible = CreateNamedAccessible;
-        factory->get_accessible_type = AccessibleType;
-      },
-      sizeof(TNamingFactory), nullptr, static_cast<GTypeFlags>(0));
-  return type;
-}
-
-void NameAccessiblesOfType(GType type) {
-  if (WrappedFactories().count(type)) return;
-  AtkRegistry* registry = atk_get_default_registry();
-  const GType current = atk_registry_get_factory_type(registry, type);
-  // Inherited from a wrapped parent type: already named, through the parent's factory.
-  if (current == NamingFactoryType()) return;
-  WrappedFactories()[type] = current == G_TYPE_INVALID
-                                 ? nullptr
-                                 : ATK_OBJECT_FACTORY(g_object_new(current, nullptr));
-  atk_registry_set_factory_type(registry, type, NamingFactoryType());
-}
-
-// Carries a handler's design name to the widget and to assistive technology.
-void NameWidget(GObject* object) {
-  if (!GTK_IS_WIDGET(object)) return;
-  const gchar* id = gtk_buildable_get_name(GTK_BUILDABLE(object));
-  if (!id) return;
-  GtkWidget* widget = GTK_WIDGET(object);
-  gtk_widget_set_name(widget, id);
-  NameAccessiblesOfType(G_OBJECT_TYPE(object));
-  // An accessible already made (GTK keeps it under this key) is named at once.
-  if (auto* made = static_cast<AtkObject*>(g_object_get_data(object, "gtk-accessible-object"))) {
-    atk_object_set_accessible_id(made, id);
-  }
-}
-
-// A control of a GtkFixed that its text or the theme makes larger than its designed box would be
-// clipped: a list shows its item cut in half, a label loses its last letter. Such controls grow
-// to their natural size, keeping their box's centre (lists, vertically) or its anchored edge
-// (labels: the left edge, or the right one for right-aligned text).
-void FitToContent(GtkWidget* widget) {
-  if (!GTK_IS_COMBO_BOX(widget) && !GTK_IS_LABEL(widget)) return;
-  GtkWidget* parent = gtk_widget_get_parent(widget);
-  if (!parent || !GTK_IS_FIXED(parent)) return;
-  int width = 0;
-  int height = 0;
-  gtk_widget_get_size_request(widget, &width, &height);
-  if (width <= 0 || height <= 0) return;
-  // A widget's own requisition is its natural size; the size set on it only overrides what its
-  // parent is told. Read that way, the measurement stays valid for the window's first layout,
-  // where a list would otherwise measure all its items once more.
-  GtkRequisition told{};
-  gtk_widget_size_request(widget, &told);
-  GtkRequisition natural{};
-  gtk_widget_get_requisition(widget, &natural);
-  int x = 0;
-  int y = 0;
-  gtk_container_child_get(GTK_CONTAINER(parent), widget, "x", &x, "y", &y, nullptr);
-  if (GTK_IS_COMBO_BOX(widget) && natural.height > height) {
-    y -= (natural.height - height) / 2;
-    height = natural.height;
-  } else if (GTK_IS_LABEL(widget) && natural.width > width) {
-    gfloat xalign = 0;
-    gtk_misc_get_alignment(GTK_MISC(widget), &xalign, nullptr);
-    if (xalign > 0.5f) x -= natural.width - width;
-    width = natural.width;
-  } else {
-    return;
-  }
-  gtk_widget_set_size_request(widget, width, height);
-  gtk_fixed_move(GTK_FIXED(parent), widget, x, y);
-}
-
-void FitChildrenToContent(GtkWidget* widget) {
-  FitToContent(widget);
-  if (!GTK_IS_CONTAINER(widget) || GTK_IS_COMBO_BOX(widget)) return;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  for (GList* c = children; c; c = c->next) FitChildrenToContent(GTK_WIDGET(c->data));
-  g_list_free(children);
-}
-
-}  // namespace
 
 struct TForm::TConnection {
   TForm* form;
@@ -182,16 +45,15 @@ gboolean HandleKey(TForm* form, const THandlerBinding& binding, GObject* sender,
   return TRUE;
 }
 
-void MarshalHandler(GClosure* closure, GValue* returnValue, guint paramCount,
-                    const GValue* params, gpointer, gpointer) {
+void MarshalHandler(GClosure* closure, GValue* returnValue, guint paramCount, const GValue* params,
+                    gpointer, gpointer) {
   auto* connection = static_cast<const TForm::TConnection*>(closure->data);
-  GObject* sender = paramCount > 0 ? static_cast<GObject*>(g_value_peek_pointer(&params[0]))
-                                   : nullptr;
+  GObject* sender =
+      paramCount > 0 ? static_cast<GObject*>(g_value_peek_pointer(&params[0])) : nullptr;
   gboolean handled = FALSE;
   if (connection->binding->keyPress) {
     const GdkEventKey* event =
-        paramCount > 1 ? static_cast<const GdkEventKey*>(g_value_get_boxed(&params[1]))
-                       : nullptr;
+        paramCount > 1 ? static_cast<const GdkEventKey*>(g_value_get_boxed(&params[1])) : nullptr;
     handled = HandleKey(connection->form, *connection->binding, sender, event);
   } else {
     Guarded([&] { connection->binding->notify(connection->form, sender); });
@@ -200,46 +62,6 @@ void MarshalHandler(GClosure* closure, GValue* returnValue, guint paramCount,
 }
 
 }  // namespace
-
-void PaintRule(GtkWidget* rule, GtkWidget* window) {
-  gtk_widget_ensure_style(window);
-  gtk_widget_modify_bg(rule, GTK_STATE_NORMAL, &gtk_widget_get_style(window)->fg[GTK_STATE_NORMAL]);
-}
-
-TFormRegistration::TFormRegistration(const char* className, GResource* (*bundle)(),
-                                     const char* resourcePath) {
-  Registry()[className] = TDescriptionSource{bundle, resourcePath};
-}
-
-std::string FormDescription(const std::string& className) {
-  const auto found = Registry().find(className);
-  if (found == Registry().end()) return {};
-  GBytes* bytes = g_resource_lookup_data(found->second.bundle(), found->second.path.c_str(),
-                                         G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
-  if (!bytes) return {};
-  gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-  std::string xml(data, size);
-  g_bytes_unref(bytes);
-  return xml;
-}
-
-std::vector<std::string> HandlerNamesInDescription(const std::string& xml) {
-  std::vector<std::string> names;
-  static constexpr char kAttribute[] = "handler=\"";
-  for (std::size_t at = xml.find(kAttribute); at != std::string::npos;
-       at = xml.find(kAttribute, at)) {
-    at += std::strlen(kAttribute);
-    const std::size_t end = xml.find('"', at);
-    if (end == std::string::npos) break;
-    std::string name = xml.substr(at, end - at);
-    bool seen = false;
-    for (const std::string& n : names) seen = seen || n == name;
-    if (!seen) names.push_back(std::move(name));
-    at = end;
-  }
-  return names;
-}
 
 TForm::TForm(std::string className, std::string windowId, const THandlerBinding* handlers,
              std::size_t handlerCount)
@@ -279,22 +101,34 @@ void TForm::ConnectSignal(GtkBuilder*, GObject* object, const gchar* signalName,
   for (std::size_t i = 0; i < form->handlerCount_; ++i) {
     if (std::strcmp(form->handlers_[i].name, handlerName) == 0) binding = &form->handlers_[i];
   }
-  if (!binding) g_error("%s: handler %s is not in the handler table", form->className_.c_str(),
-                        handlerName);
+  if (!binding)
+    g_error("%s: handler %s is not in the handler table", form->className_.c_str(), handlerName);
   if (binding->keyPress && GTK_IS_COMBO_BOX(object)) {
     // An editable list's keys are typed into its entry, which handles them itself.
     GtkWidget* child = gtk_bin_get_child(GTK_BIN(object));
     if (child && GTK_IS_ENTRY(child)) object = G_OBJECT(child);
   }
-  form->connections_.push_back(std::make_unique<TConnection>(TConnection{form, binding}));
-  GClosure* closure = g_closure_new_simple(sizeof(GClosure), form->connections_.back().get());
-  g_closure_set_marshal(closure, MarshalHandler);
-  g_signal_connect_closure(object, signalName, closure, (flags & G_CONNECT_AFTER) != 0);
+  // Called from the toolkit's C code: an allocation failing here must not unwind through it.
+  Guarded([&] {
+    form->connections_.push_back(std::make_unique<TConnection>(TConnection{form, binding}));
+    GClosure* closure = g_closure_new_simple(sizeof(GClosure), form->connections_.back().get());
+    g_closure_set_marshal(closure, MarshalHandler);
+    g_signal_connect_closure(object, signalName, closure, (flags & G_CONNECT_AFTER) != 0);
+  });
 }
 
 GObject* TForm::Find(const char* id) const {
   GObject* object = builder_ ? gtk_builder_get_object(builder_, id) : nullptr;
   if (!object) g_error("%s has no object %s", className_.c_str(), id);
+  return object;
+}
+
+GObject* TForm::FindOfType(const char* id, GType type) const {
+  GObject* object = Find(id);
+  if (!G_TYPE_CHECK_INSTANCE_TYPE(object, type)) {
+    g_error("%s: control %s is a %s, not a %s", className_.c_str(), id, G_OBJECT_TYPE_NAME(object),
+            g_type_name(type));
+  }
   return object;
 }
 
@@ -325,7 +159,9 @@ void TForm::ShowModal() {
   modalLoop_ = nullptr;
 }
 
-void TForm::Close() { gtk_widget_hide(GTK_WIDGET(window_)); }
+void TForm::Close() {
+  gtk_widget_hide(GTK_WIDGET(window_));
+}
 
 gboolean TForm::DeleteEvent(GtkWidget*, GdkEvent*, gpointer data) {
   auto* form = static_cast<TForm*>(data);

@@ -2,8 +2,12 @@
 # The platform layer's widget part, over GTK 2.
 add_library(velmora_platform STATIC
   ${CMAKE_CURRENT_LIST_DIR}/application.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/controls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/error_report.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/accessible_ids.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fit_to_content.cpp
   ${CMAKE_CURRENT_LIST_DIR}/form.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/form_registry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/open_url.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unique_instance.cpp)
 target_include_directories(velmora_platform PUBLIC ${VELMORA_ROOT})

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "about/about_form.h"
-#include "about/images.h"
 #include "app/main_form.h"
+#include "images/images.h"
 #include "platform/application.h"
 #include "platform/error_report.h"
 #include "tests/gui_driver.h"

@@ -293,7 +293,7 @@ TEST_P(Installation, TreeHoldsTheProgramItsCataloguesIconAndDesktopFilesOnly) {
       {prefix + "/share/applications/" + kAppId + ".desktop", ""},
       {prefix + "/share/metainfo/" + kAppId + ".metainfo.xml", ""},
       {prefix + "/share/icons/hicolor/64x64/apps/velmora-qz.png",
-       VELMORA_SOURCE_ROOT "/about/images/logo-64.png"},
+       VELMORA_SOURCE_ROOT "/images/logo-64.png"},
       {data + "Velmora_qz.pot", VELMORA_SOURCE_ROOT "/Languages/Velmora_qz.pot"},
   };
   for (const int size : {48, 128, 256}) {

@@ -11,5 +11,5 @@ add_dependencies(stress_test velmora-qz)
 if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/stress_typing_test.cpp)
   velmora_test(stress_typing_test GUI
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/stress_typing_test.cpp
-    LIBS velmora_main_form)
+    LIBS velmora_main_form velmora_about)
 endif()

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/declarations.h"
 #include "platform/po_reader.h"
+#include "texts/declarations.h"
 
 // The catalogues, relative to the working directory; "%s" stands for a language code.
 inline constexpr std::string_view kCataloguePathPattern = "./Languages/Velmora_qz.%s.po";

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Choosing the user's translation catalogues and applying them to the interface texts.
-#include "app/translation.h"
+#include "texts/translation.h"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The translatable interface texts of unit Declarations: one table, French by default.
-#include "app/declarations.h"
+#include "texts/declarations.h"
 
 namespace Declarations {
 

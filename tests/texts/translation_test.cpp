@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The language codes and the catalogue-applying rule, without a display: catalogues are written
 // into a temporary working directory, the environment is set, and the table is read back.
-#include "app/translation.h"
+#include "texts/translation.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,7 +20,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
-#include "app/declarations.h"
+#include "texts/declarations.h"
 
 namespace {
 

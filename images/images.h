@@ -2,23 +2,15 @@
 // The program's own pictures, compiled in as raw pixels: no image loader runs at start-up.
 #pragma once
 
-#include <gtk/gtk.h>
+#include "platform/picture.h"
 
 namespace Images {
 
-// Straight (not premultiplied) RGBA, rows top to bottom, no padding.
-struct TImage {
-  int width;
-  int height;
-  const unsigned char* rgba;
-};
+using TImage = Platform::TPicture;
 
 extern const TImage kQuitButtonImage;   // red disc with a white cross, 24 x 24
 extern const TImage kAboutButtonImage;  // yellow five-pointed star, 24 x 24
 extern const TImage kOkButtonImage;     // green check mark, 24 x 24
 extern const TImage kLogoImage;         // white pocket calculator on dark blue, 64 x 64
-
-// A pixbuf over the static pixels (no copy); the caller owns the reference.
-GdkPixbuf* NewPixbuf(const TImage& image);
 
 }  // namespace Images

@@ -16,7 +16,7 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
-#include "about/images.h"
+#include "images/images.h"
 
 namespace {
 
@@ -92,10 +92,10 @@ TEST(AboutImages, CommittedFilesHoldTheCompiledInPixels) {
     const char* file;
     const Images::TImage& image;
   } kFiles[] = {
-      {"about/images/quit-24.png", Images::kQuitButtonImage},
-      {"about/images/about-24.png", Images::kAboutButtonImage},
-      {"about/images/ok-24.png", Images::kOkButtonImage},
-      {"about/images/logo-64.png", Images::kLogoImage},
+      {"images/quit-24.png", Images::kQuitButtonImage},
+      {"images/about-24.png", Images::kAboutButtonImage},
+      {"images/ok-24.png", Images::kOkButtonImage},
+      {"images/logo-64.png", Images::kLogoImage},
   };
   for (const auto& f : kFiles) {
     SCOPED_TRACE(f.file);
@@ -117,7 +117,7 @@ TEST(AboutImages, CommittedFilesHoldTheCompiledInPixels) {
 }
 
 TEST(AboutImages, LogoFileIsEightBitRgbaWithAnSrgbProfile) {
-  const std::vector<TChunk> chunks = Chunks(ReadFile("about/images/logo-64.png"));
+  const std::vector<TChunk> chunks = Chunks(ReadFile("images/logo-64.png"));
   ASSERT_GE(chunks.size(), 3u);
   for (const TChunk& chunk : chunks) EXPECT_TRUE(chunk.crcOk) << chunk.type;
   ASSERT_EQ(chunks[0].type, "IHDR");
@@ -187,7 +187,7 @@ TEST(AboutImages, LogoFileIsEightBitRgbaWithAnSrgbProfile) {
   }
 
   // A real reader sees the profile too.
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file("about/images/logo-64.png", nullptr);
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file("images/logo-64.png", nullptr);
   ASSERT_NE(pixbuf, nullptr);
   EXPECT_NE(gdk_pixbuf_get_option(pixbuf, "icc-profile"), nullptr);
   g_object_unref(pixbuf);

@@ -10,8 +10,8 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
-#include "app/declarations.h"
 #include "platform/po_reader.h"
+#include "texts/declarations.h"
 
 namespace {
 

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+// Frames, pictures, button style and rules shared by both windows.
+#include "platform/controls.h"
+
+#include <string>
+
+namespace Platform {
+namespace {
+
+void RestrictRealizedFrame(GtkWidget* window, gpointer buttons) {
+  const bool minimise =
+      static_cast<TFrameButtons>(GPOINTER_TO_INT(buttons)) == TFrameButtons::kMinimiseAndClose;
+  GdkWindow* frame = gtk_widget_get_window(window);
+  const int functions = GDK_FUNC_MOVE | GDK_FUNC_CLOSE | (minimise ? GDK_FUNC_MINIMIZE : 0);
+  const int decorations =
+      GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU | (minimise ? GDK_DECOR_MINIMIZE : 0);
+  gdk_window_set_functions(frame, static_cast<GdkWMFunction>(functions));
+  gdk_window_set_decorations(frame, static_cast<GdkWMDecoration>(decorations));
+}
+
+}  // namespace
+
+void RestrictFrame(GtkWindow* window, TFrameButtons buttons) {
+  g_signal_connect(window, "realize", G_CALLBACK(RestrictRealizedFrame),
+                   GINT_TO_POINTER(static_cast<int>(buttons)));
+}
+
+GdkPixbuf* NewPixbuf(const TPicture& picture) {
+  return gdk_pixbuf_new_from_data(picture.rgba, GDK_COLORSPACE_RGB, TRUE, 8, picture.width,
+                                  picture.height, picture.width * 4, nullptr, nullptr);
+}
+
+void SetPicture(GtkImage* image, const TPicture& picture) {
+  GdkPixbuf* pixbuf = NewPixbuf(picture);
+  gtk_image_set_from_pixbuf(image, pixbuf);
+  g_object_unref(pixbuf);
+}
+
+void UseImageButtonStyle(GtkButton* button) {
+  // The spacing is a style property, which only a resource-file style can set; the style is
+  // bound to the button's name, the control's design name.
+  static bool defined = false;
+  std::string rc;
+  if (!defined) {
+    defined = true;
+    rc = "style \"VelmoraImageButton\" { GtkButton::image-spacing = 8 }\n";
+  }
+  rc += "widget \"*.";
+  rc += gtk_widget_get_name(GTK_WIDGET(button));
+  rc += "\" style \"VelmoraImageButton\"\n";
+  gtk_rc_parse_string(rc.c_str());
+  gtk_widget_reset_rc_styles(GTK_WIDGET(button));
+}
+
+void PaintRule(GtkWidget* rule, GtkWidget* window) {
+  gtk_widget_ensure_style(window);
+  gtk_widget_modify_bg(rule, GTK_STATE_NORMAL, &gtk_widget_get_style(window)->fg[GTK_STATE_NORMAL]);
+}
+
+}  // namespace Platform

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+// What both windows do to their frames and controls beyond their descriptions.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include "platform/picture.h"
+
+namespace Platform {
+
+// A fixed-size window's title bar: no maximise button and no resizing. Every such window can
+// be moved and closed; a main window can also be minimised.
+enum class TFrameButtons { kClose, kMinimiseAndClose };
+
+// Sets the window manager's functions and decorations once the window is realised.
+void RestrictFrame(GtkWindow* window, TFrameButtons buttons);
+
+// A pixbuf over the picture's static pixels (no copy); the caller owns the reference.
+GdkPixbuf* NewPixbuf(const TPicture& picture);
+
+// Shows the picture in an image control (a picture on a button is one).
+void SetPicture(GtkImage* image, const TPicture& picture);
+
+// A button with a picture keeps the picture 8 px from its caption.
+void UseImageButtonStyle(GtkButton* button);
+
+// A borderless panel used as a horizontal rule takes the theme's window-text colour.
+void PaintRule(GtkWidget* rule, GtkWidget* window);
+
+}  // namespace Platform
