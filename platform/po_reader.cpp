@@ -69,6 +69,13 @@ std::string Structure(std::string_view text, const std::string& charset) {
         length = 1;  // not a character of the charset: strings holding it fail to convert later
         break;
       }
+      if (inLeft < length) {
+        // Incomplete, but the bytes before the end converted: whole characters that needed a
+        // look at the byte after them. Taken as the run; probing on to 16 bytes would cost
+        // 136 byte conversions per byte of a file made of such bytes (ESCs in ISO-2022-JP).
+        length -= inLeft;
+        break;
+      }
     }
     if (length > 16 || at + length > text.size()) length = 1;
     if (length > 1) structure.replace(at, length, length, '\x80');
