@@ -580,6 +580,23 @@ TEST(TranslateUnitResourceStrings, AppliesTheUsersCataloguesFromTheFrenchDefault
   RestoreDefaults();
 }
 
+TEST(TranslateUnitResourceStrings, AKernelFileThatWaitsForDataIsRefusedNotWaitedOn) {
+  // /proc/kmsg is a regular file whose read waits for the next kernel message; root can open
+  // it, anyone can link to it. Others are refused at open: the same outcome.
+  if (::access("/proc/kmsg", F_OK) != 0) GTEST_SKIP() << "no /proc/kmsg here";
+  EnvironmentGuard guard;
+  TempWorkingDirectory dir;
+  fs::create_symlink("/proc/kmsg", Lang("en"));
+  EnvironmentGuard::Set("LC_ALL", "en_GB");
+  RestoreDefaults();
+  DebugLines debug;
+  ::alarm(10);  // a read that waits ends the test here rather than hanging it
+  ApplyLanguageCatalogues();
+  ::alarm(0);
+  ExpectTexts({});
+  EXPECT_EQ(debug.Count(), 1);
+}
+
 TEST(TranslateUnitResourceStrings, EveryApplicationStartsAgainFromTheDefaults) {
   TempWorkingDirectory dir;
   WriteFile(Lang("en"), Catalogue(kScaleEn));
