@@ -8,10 +8,13 @@ add_library(velmora_platform STATIC
   ${CMAKE_CURRENT_LIST_DIR}/fit_to_content.cpp
   ${CMAKE_CURRENT_LIST_DIR}/form.cpp
   ${CMAKE_CURRENT_LIST_DIR}/form_registry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/lost_windows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/open_url.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unique_instance.cpp)
 target_include_directories(velmora_platform PUBLIC ${VELMORA_ROOT})
-target_link_libraries(velmora_platform PUBLIC velmora_platform_core PkgConfig::GTK2)
+# Xlib itself: the error handler for windows other clients destroy.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+target_link_libraries(velmora_platform PUBLIC velmora_platform_core PkgConfig::GTK2 PkgConfig::X11)
 
 # velmora_add_resources(<target> <resources.xml>): compiles the GResource bundle described by
 # the XML (files relative to its folder) into the target. Its getter is <stem>_get_resource(),
