@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // libFuzzer target: any bytes as a PO catalogue. The reader must neither crash nor trip a
-// sanitizer, and what it accepts is what GTK may be handed: valid UTF-8 without NUL.
+// sanitizer, and what it accepts is what GTK may be handed: valid UTF-8 without NUL. Applied
+// to the interface texts, a catalogue leaves each text its French default or a bounded text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,8 @@
 #include <glib.h>
 
 #include "platform/po_reader.h"
+#include "texts/declarations.h"
+#include "texts/translation.h"
 
 namespace {
 
@@ -54,6 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const std::string& form : entry.pluralForms) CheckText(form);
     for (const std::string& reference : entry.references) CheckText(reference);
+  }
+  Declarations::TTextTable texts = Declarations::Texts();
+  ApplyCatalogue(result.catalogue, texts, "fuzz input");
+  for (const Declarations::TInterfaceText& t : texts) {
+    if (t.current != t.defaultValue && InterfaceTextFault(t.current)) {
+      Fail("a text the bound refuses was applied");
+    }
   }
   return 0;
 }

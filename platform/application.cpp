@@ -5,6 +5,8 @@
 #include <clocale>
 #include <cstdio>
 
+#include "platform/lost_windows.h"
+
 namespace Platform {
 
 TApplication Application;
@@ -19,6 +21,7 @@ bool TApplication::Initialize(int* argc, char*** argv) {
                  title_.c_str(), g_getenv("DISPLAY") ? g_getenv("DISPLAY") : "unset");
     return false;
   }
+  TolerateWindowsLostToOtherClients();
   // gtk_init took the number format from the locale; our own numbers never depend on it, and
   // anything else in the process should not either.
   std::setlocale(LC_NUMERIC, "C");
@@ -26,7 +29,8 @@ bool TApplication::Initialize(int* argc, char*** argv) {
 }
 
 void TApplication::CreateForm(const std::string& className) {
-  if (!CreateRegisteredForm(className)) g_error("no form class %s is registered", className.c_str());
+  if (!CreateRegisteredForm(className))
+    g_error("no form class %s is registered", className.c_str());
 }
 
 TForm* TApplication::FindForm(const std::string& className) const {
@@ -57,11 +61,15 @@ int TApplication::Run() {
 void TApplication::Terminate() {
   if (running_ && !terminated_) {
     gtk_main_quit();
+    // The event loop ends only once every modal showing inside it has returned.
+    for (const std::unique_ptr<TForm>& form : forms_) form->EndModal();
   }
   terminated_ = true;
 }
 
-void TApplication::TerminateWhenIdle() { terminateWhenIdle_ = true; }
+void TApplication::TerminateWhenIdle() {
+  terminateWhenIdle_ = true;
+}
 
 void TApplication::DestroyForms() {
   while (!forms_.empty()) forms_.pop_back();

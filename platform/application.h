@@ -39,8 +39,8 @@ class TApplication {
   // depending on each other's code.
   TForm* FindForm(const std::string& className) const;
 
-  // Shows the main form, centred, and runs the event loop until Terminate. Returns the exit
-  // status: 0.
+  // Shows the main form, centred, and runs the event loop until Terminate, which a destroyed
+  // main form's window calls too. Returns the exit status: 0, however the loop ended.
   int Run();
 
   // Ends the event loop once the current event has been handled.

@@ -71,7 +71,10 @@ TForm::TForm(std::string className, std::string windowId, const THandlerBinding*
       handlerCount_(handlerCount) {}
 
 TForm::~TForm() {
-  if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
+  if (window_) {
+    g_signal_handler_disconnect(window_, destroyHandler_);
+    gtk_widget_destroy(GTK_WIDGET(window_));
+  }
   if (builder_) g_object_unref(builder_);
 }
 
@@ -89,6 +92,7 @@ void TForm::Create() {
   gtk_builder_connect_signals_full(builder_, &TForm::ConnectSignal, this);
   window_ = GTK_WINDOW(Find(windowId_.c_str()));
   g_signal_connect(window_, "delete-event", G_CALLBACK(&TForm::DeleteEvent), this);
+  destroyHandler_ = g_signal_connect(window_, "destroy", G_CALLBACK(&TForm::Destroyed), this);
   Loaded();
   Guarded([this] { DoCreate(); });
 }
@@ -133,6 +137,7 @@ GObject* TForm::FindOfType(const char* id, GType type) const {
 }
 
 void TForm::Show() {
+  if (!window_) Recreate();
   // Fitted when first shown, after the creation code has written its translated texts: a
   // window never shown (the about window until asked for, both windows of a second copy) then
   // never loads the fonts its texts need. Measuring the about window's title at start-up cost
@@ -146,6 +151,13 @@ void TForm::Show() {
 }
 
 void TForm::ShowModal() {
+  // Reached again while it shows (an assistive technology presses buttons that a modal grab
+  // keeps from the mouse), a second loop would outlive the first showing.
+  if (modalLoop_) {
+    if (window_) gtk_window_present(window_);
+    return;
+  }
+  if (!window_) Recreate();
   GtkWindow* owner = Application.MainFormWindow();
   if (owner && owner != window_) gtk_window_set_transient_for(window_, owner);
   gtk_window_set_modal(window_, TRUE);
@@ -154,13 +166,27 @@ void TForm::ShowModal() {
   hideHandler_ = g_signal_connect(window_, "hide", G_CALLBACK(&TForm::Hidden), this);
   Show();
   g_main_loop_run(modalLoop_);
-  g_signal_handler_disconnect(window_, hideHandler_);
+  // A window destroyed meanwhile took its handlers with it.
+  if (window_) g_signal_handler_disconnect(window_, hideHandler_);
+  hideHandler_ = 0;
   g_main_loop_unref(modalLoop_);
   modalLoop_ = nullptr;
 }
 
 void TForm::Close() {
-  gtk_widget_hide(GTK_WIDGET(window_));
+  if (window_) gtk_widget_hide(GTK_WIDGET(window_));
+}
+
+void TForm::EndModal() {
+  if (modalLoop_) g_main_loop_quit(modalLoop_);
+}
+
+void TForm::Recreate() {
+  if (builder_) g_object_unref(builder_);
+  builder_ = nullptr;
+  // The old connections stay: a closure that something still holds may yet point at them.
+  fitted_ = false;
+  Create();
 }
 
 gboolean TForm::DeleteEvent(GtkWidget*, GdkEvent*, gpointer data) {
@@ -176,8 +202,17 @@ gboolean TForm::DeleteEvent(GtkWidget*, GdkEvent*, gpointer data) {
 }
 
 void TForm::Hidden(GtkWidget*, gpointer data) {
+  static_cast<TForm*>(data)->EndModal();
+}
+
+// Destroyed by other means than the form's own end: another X client's XDestroyWindow (GTK
+// then destroys the widget), or code that destroys it. The main form ends the program, as a
+// close does; any other form ends its modal showing and is read anew when next shown.
+void TForm::Destroyed(GtkWidget*, gpointer data) {
   auto* form = static_cast<TForm*>(data);
-  if (form->modalLoop_) g_main_loop_quit(form->modalLoop_);
+  form->window_ = nullptr;
+  form->EndModal();
+  if (form == Application.MainForm()) Application.Terminate();
 }
 
 }  // namespace Platform

@@ -53,6 +53,7 @@ class TForm {
   // Reads the description, then runs the form's creation code (FormCreate and the like).
   void Create();
 
+  // Null once the window has been destroyed (by another X client, say) until it is read anew.
   GtkWindow* Window() const { return window_; }
   const std::string& ClassName() const { return className_; }
 
@@ -70,10 +71,13 @@ class TForm {
   // Shows the form as a normal window, centred on first show; the first show also grows the
   // controls whose texts need more room than their designed boxes.
   void Show();
-  // Shows the form modally over the main form and returns once it is hidden.
+  // Shows the form modally over the main form and returns once it is hidden (at once when it
+  // is already being shown so). A form whose window was destroyed is read anew first.
   void ShowModal();
   // Hides the form; a modal showing ends.
   void Close();
+  // Ends a modal showing without hiding the form (the program is ending).
+  void EndModal();
 
   struct TConnection;  // a bound handler: the form and its table row
 
@@ -96,6 +100,9 @@ class TForm {
 
   static gboolean DeleteEvent(GtkWidget* widget, GdkEvent* event, gpointer form);
   static void Hidden(GtkWidget* widget, gpointer form);
+  static void Destroyed(GtkWidget* widget, gpointer form);
+  // Drops what is left of a destroyed window and reads the description again.
+  void Recreate();
 
   std::string className_;
   std::string windowId_;
@@ -106,6 +113,7 @@ class TForm {
   GMainLoop* modalLoop_ = nullptr;
   bool fitted_ = false;  // controls grown to their texts, done before the first show
   gulong hideHandler_ = 0;
+  gulong destroyHandler_ = 0;
   std::vector<std::unique_ptr<TConnection>> connections_;
 };
 

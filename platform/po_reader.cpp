@@ -69,6 +69,13 @@ std::string Structure(std::string_view text, const std::string& charset) {
         length = 1;  // not a character of the charset: strings holding it fail to convert later
         break;
       }
+      if (inLeft < length) {
+        // Incomplete, but the bytes before the end converted: whole characters that needed a
+        // look at the byte after them. Taken as the run; probing on to 16 bytes would cost
+        // 136 byte conversions per byte of a file made of such bytes (ESCs in ISO-2022-JP).
+        length -= inLeft;
+        break;
+      }
     }
     if (length > 16 || at + length > text.size()) length = 1;
     if (length > 1) structure.replace(at, length, length, '\x80');
@@ -414,7 +421,9 @@ TPoResult Refused(std::string error) {
 
 // Reads at most kMaxPoFileBytes of a regular file; the error text on failure.
 std::optional<std::string> Slurp(const std::string& path, std::string& error) {
-  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+  // O_NONBLOCK, kept while reading: opening a FIFO would otherwise wait for a writer, and a
+  // kernel file that waits for data (/proc/kmsg, which root can open) would hold start-up for
+  // ever. A file on disk reads the same either way.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     error = std::strerror(errno);
@@ -437,9 +446,6 @@ std::optional<std::string> Slurp(const std::string& path, std::string& error) {
     error = "larger than 1 MiB";
     return std::nullopt;
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-
   // The file may grow after fstat: read until its end, and notice when it passes the limit.
   std::string content;
   char buffer[65536];

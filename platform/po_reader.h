@@ -47,7 +47,8 @@ inline constexpr std::size_t kMaxPoFileBytes = 1024 * 1024;
 TPoResult ParsePo(std::string_view text);
 
 // Reads the catalogue file at `path`: only a regular file of at most kMaxPoFileBytes, opened
-// without blocking on a FIFO or device. A refused file writes exactly one line to the debug
+// and read without blocking (a FIFO, a device, a kernel file that waits for data are refused
+// at once). A refused file writes exactly one line to the debug
 // log (g_debug, log domain "Velmora", shown with G_MESSAGES_DEBUG=all or =Velmora); nothing
 // else is ever written. Never throws.
 TPoResult ReadPoFile(const std::string& path);

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdlib>
 #include <exception>
-#include <unordered_map>
 #include <utility>
 
 #include <glib.h>
@@ -20,13 +19,24 @@ std::string AsciiLower(std::string_view text) {
   return lower;
 }
 
-// The reference as it is matched against a text's name.
-std::string NormalisedReference(std::string_view reference) {
-  std::string key = AsciiLower(reference);
-  for (char& c : key) {
-    if (c == ':') c = '.';
+// Whether a "#:" reference names the text: every ':' read as '.', ASCII case ignored.
+bool ReferenceNames(std::string_view reference, std::string_view name) {
+  if (reference.size() != name.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = reference[i] == ':' ? '.' : g_ascii_tolower(reference[i]);
+    if (c != g_ascii_tolower(name[i])) return false;
   }
-  return key;
+  return true;
+}
+
+// A path or code as one printable line: control characters escaped, UTF-8 kept.
+std::string Printable(std::string_view text) {
+  std::string exceptions;
+  for (int c = 0x80; c <= 0xFF; ++c) exceptions.push_back(static_cast<char>(c));
+  gchar* escaped = g_strescape(std::string(text).c_str(), exceptions.c_str());
+  std::string result(escaped);
+  g_free(escaped);
+  return result;
 }
 
 // The pattern with every "%s" replaced by the code, literally.
@@ -63,26 +73,52 @@ void GetLanguageIDs(std::string& languageCode, std::string& shortCode) {
   shortCode = languageCode.substr(0, 2);
 }
 
-void ApplyCatalogue(const Platform::TPoCatalogue& catalogue, Declarations::TTextTable& texts) {
-  std::unordered_map<std::string, const std::string*> byReference;
-  std::unordered_map<std::string_view, const std::string*> byMsgid;
+const char* InterfaceTextFault(std::string_view text) {
+  static_assert(kMaxInterfaceTextBytes == 255, "the reason below names the limit");
+  if (text.size() > kMaxInterfaceTextBytes) return "more than 255 bytes";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    // C0 and DEL are single bytes in UTF-8; C1 (U+0080-U+009F) is C2 80 to C2 9F.
+    const bool c1 =
+        byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+    if (byte < 0x20 || byte == 0x7F || c1) return "a control character";
+  }
+  if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+    return "not valid UTF-8";
+  }
+  return nullptr;
+}
+
+void ApplyCatalogue(const Platform::TPoCatalogue& catalogue, Declarations::TTextTable& texts,
+                    std::string_view source) {
+  // Each entry is compared with the twenty names and defaults, never indexed by its own texts:
+  // the work stays linear in the catalogue, whatever its keys hash to. The first match in file
+  // order wins.
+  std::array<const std::string*, Declarations::kTextCount> byReference{};
+  std::array<const std::string*, Declarations::kTextCount> byMsgid{};
   for (const Platform::TPoEntry& entry : catalogue.entries) {
     if (entry.references.empty() || entry.msgstr.empty()) continue;
-    for (const std::string& reference : entry.references) {
-      byReference.emplace(NormalisedReference(reference), &entry.msgstr);  // first one wins
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      if (!byMsgid[i] && entry.msgid == texts[i].defaultValue) byMsgid[i] = &entry.msgstr;
+      if (byReference[i]) continue;
+      for (const std::string& reference : entry.references) {
+        if (ReferenceNames(reference, texts[i].name)) {
+          byReference[i] = &entry.msgstr;
+          break;
+        }
+      }
     }
-    byMsgid.emplace(entry.msgid, &entry.msgstr);
   }
   // Built aside, then swapped in: the table is never left half applied.
   std::array<std::string, Declarations::kTextCount> values;
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    const auto reference = byReference.find(AsciiLower(texts[i].name));
-    if (reference != byReference.end()) {
-      values[i] = *reference->second;
-      continue;
+    const std::string* found = byReference[i] ? byReference[i] : byMsgid[i];
+    const char* fault = found ? InterfaceTextFault(*found) : nullptr;
+    if (fault) {
+      g_debug("catalogue %s: translation of %.*s not used: %s", Printable(source).c_str(),
+              static_cast<int>(texts[i].name.size()), texts[i].name.data(), fault);
     }
-    const auto msgid = byMsgid.find(texts[i].defaultValue);
-    values[i] = msgid != byMsgid.end() ? *msgid->second : std::string(texts[i].defaultValue);
+    values[i] = found && !fault ? *found : std::string(texts[i].defaultValue);
   }
   for (std::size_t i = 0; i < texts.size(); ++i) texts[i].current.swap(values[i]);
 }
@@ -101,7 +137,7 @@ void TranslateUnitResourceStrings(std::string_view unitName, std::string_view pa
       struct stat info {};
       if (::stat(path.c_str(), &info) != 0) continue;  // nothing there: skipped silently
       const Platform::TPoResult result = Platform::ReadPoFile(path);
-      if (result.ok) ApplyCatalogue(result.catalogue, Declarations::Texts());
+      if (result.ok) ApplyCatalogue(result.catalogue, Declarations::Texts(), path);
     }
   } catch (const std::exception&) {
     // Only memory can run out here; the texts keep the last catalogue applied in full.

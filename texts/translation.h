@@ -2,6 +2,7 @@
 // Choosing the user's translation catalogues and applying them to the interface texts.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -28,10 +29,25 @@ void TranslateUnitResourceStrings(std::string_view unitName, std::string_view pa
 // Step 1 of FormCreate: the user's codes, then the Declarations catalogues in ./Languages.
 void ApplyLanguageCatalogues();
 
+// The longest text a catalogue may give an interface text, in bytes: the program's text limit.
+inline constexpr std::size_t kMaxInterfaceTextBytes = 255;
+
+// Why a catalogue's text cannot become an interface text, or nullptr when it can. Refused: more
+// than kMaxInterfaceTextBytes bytes (text shaping costs grow faster than the length, and a
+// window is built while the single-instance guard is held), a control character (C0
+// U+0000-U+001F, DEL, C1 U+0080-U+009F: escape sequences, bells, line and tab breaks do not
+// belong in a caption), or invalid UTF-8. Format characters real scripts need (combining marks,
+// U+200E/U+200F, U+061C, ZWJ, ZWNJ) are ordinary text here.
+const char* InterfaceTextFault(std::string_view text);
+
 // The applying rule for one read catalogue. Every text starts again from its built-in default:
 // it takes the msgstr of the first entry (in file order) with a reference equal to its name,
 // else of the first entry whose msgid equals its default, else its default. Only entries with
 // at least one "#:" reference and a non-empty msgstr count; a reference is the whole rest of
 // its "#:" line, with every ':' read as '.', compared in ASCII lower case. Fuzzy entries count;
-// msgctxt is not looked at; a plural entry counts with its msgstr[0].
-void ApplyCatalogue(const Platform::TPoCatalogue& catalogue, Declarations::TTextTable& texts);
+// msgctxt is not looked at; a plural entry counts with its msgstr[0]. A msgstr that
+// InterfaceTextFault refuses is not used: that text keeps its default, and one debug-log line
+// names the text, the catalogue (`source`) and the reason. The work is linear in the size of
+// the catalogue.
+void ApplyCatalogue(const Platform::TPoCatalogue& catalogue, Declarations::TTextTable& texts,
+                    std::string_view source = "catalogue");

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The platform layer's forms on a small form of their own: controls read by kind, and the
-// error report's guard.
+// The platform layer's forms on a small form of their own: controls read by kind, the error
+// report's guard, and forms whose windows are destroyed.
 #include "platform/form.h"
 
 #include <functional>
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/application.h"
 #include "platform/error_report.h"
 #include "tests/gui_driver.h"
 
@@ -93,6 +94,152 @@ TEST(ErrorReportGuard, AFailureWhileShowingAReportIsReportedInTurn) {
   ASSERT_EQ(shownReports.size(), 2u);
   EXPECT_EQ(shownReports[1].rfind("Second error.", 0), 0u) << shownReports[1];
   Platform::SetErrorReportHook(nullptr);
+}
+
+// ---- Windows destroyed by other means than the program's own end ----
+
+// Two forms made as the program makes its windows: the first is the main form.
+TProbeForm* gMainProbe = nullptr;
+TProbeForm* gDialogProbe = nullptr;
+
+void CreateProbeForms() {
+  if (gMainProbe) return;
+  Platform::Application.CreateForm(gMainProbe);
+  Platform::Application.CreateForm(gDialogProbe);
+}
+
+bool IsShown(TProbeForm* form) {
+  return form->Window() && gtk_widget_get_visible(GTK_WIDGET(form->Window()));
+}
+
+// Calls step from the main loop once condition holds; a step that returns stays in place until
+// then (a modal showing inside it).
+struct TStep {
+  std::function<bool()> condition;
+  std::function<void()> step;
+  bool done = false;
+};
+void Schedule(TStep& s) {
+  g_timeout_add(
+      20,
+      [](gpointer data) -> gboolean {
+        auto* st = static_cast<TStep*>(data);
+        if (!st->condition()) return TRUE;
+        st->done = true;
+        st->step();
+        return FALSE;
+      },
+      &s);
+}
+
+// What the dialog form showed while it was open.
+struct TShown {
+  std::string caption;
+  int width = 0;
+  int height = 0;
+  bool modal = false;
+  bool transientForMain = false;
+};
+TShown ReadShown(TProbeForm* form) {
+  TShown shown;
+  GtkWindow* window = form->Window();
+  shown.caption = gtk_label_get_text(form->Get<GtkLabel>("CaptionLabel"));
+  GtkAllocation area;
+  gtk_widget_get_allocation(GTK_WIDGET(window), &area);
+  shown.width = area.width;
+  shown.height = area.height;
+  shown.modal = gtk_window_get_modal(window);
+  shown.transientForMain = gtk_window_get_transient_for(window) == gMainProbe->Window();
+  return shown;
+}
+
+// GTK warnings are fatal in this binary: a handler disconnected after GTK dropped it with the
+// window would end the test here.
+TEST(FormDestroyed, AModalFormDestroyedEndsItsShowingAndComesBackWholeWhenAskedAgain) {
+  CreateProbeForms();
+  ASSERT_TRUE(GuiDriver::ShowAndFocus(gMainProbe->Window()));
+
+  TShown before;
+  TStep destroy{[] { return IsShown(gDialogProbe); },
+                [&] {
+                  before = ReadShown(gDialogProbe);
+                  gtk_widget_destroy(GTK_WIDGET(gDialogProbe->Window()));
+                }};
+  bool watchdogFired = false;
+  TStep watchdog{[] { return true; },
+                 [&] {
+                   watchdogFired = true;
+                   gDialogProbe->EndModal();
+                 }};
+  Schedule(destroy);
+  const guint dog = g_timeout_add(
+      10000,
+      [](gpointer s) -> gboolean {
+        static_cast<TStep*>(s)->step();
+        return FALSE;
+      },
+      &watchdog);
+  gDialogProbe->ShowModal();
+  if (!watchdogFired) g_source_remove(dog);
+  ASSERT_TRUE(destroy.done);
+  EXPECT_FALSE(watchdogFired) << "the showing outlived its window";
+  EXPECT_EQ(gDialogProbe->Window(), nullptr);
+  EXPECT_EQ(gtk_grab_get_current(), nullptr) << "the main form would take no input";
+  EXPECT_TRUE(gtk_widget_get_sensitive(GTK_WIDGET(gMainProbe->Window())));
+
+  // Asked for again, twice: read anew, with its controls, size and modal state.
+  for (int showing = 0; showing < 2; ++showing) {
+    SCOPED_TRACE(showing);
+    TShown again;
+    TStep close{[] { return IsShown(gDialogProbe); },
+                [&] {
+                  again = ReadShown(gDialogProbe);
+                  gDialogProbe->Close();
+                }};
+    Schedule(close);
+    gDialogProbe->ShowModal();
+    ASSERT_TRUE(close.done);
+    EXPECT_EQ(again.caption, "Nom");
+    EXPECT_EQ(again.width, before.width);
+    EXPECT_EQ(again.height, before.height);
+    EXPECT_GT(again.width, 1);
+    EXPECT_TRUE(again.modal);
+    EXPECT_TRUE(again.transientForMain);
+    EXPECT_FALSE(IsShown(gDialogProbe));
+    EXPECT_EQ(gtk_grab_get_current(), nullptr);
+  }
+}
+
+TEST(FormDestroyed, ADestroyedMainFormEndsTheEventLoopEvenFromInsideAModalShowing) {
+  CreateProbeForms();
+  bool modalReturned = false;
+  TStep destroyMain{[] { return IsShown(gDialogProbe); },
+                    [] { gtk_widget_destroy(GTK_WIDGET(gMainProbe->Window())); }};
+  TStep openDialog{[] { return IsShown(gMainProbe); },
+                   [&] {
+                     Schedule(destroyMain);
+                     gDialogProbe->ShowModal();
+                     modalReturned = true;
+                   }};
+  bool watchdogFired = false;
+  Schedule(openDialog);
+  const guint dog = g_timeout_add(
+      10000,
+      [](gpointer fired) -> gboolean {
+        *static_cast<bool*>(fired) = true;
+        gDialogProbe->EndModal();
+        gtk_main_quit();
+        return FALSE;
+      },
+      &watchdogFired);
+  const int status = Platform::Application.Run();
+  if (!watchdogFired) g_source_remove(dog);
+  EXPECT_FALSE(watchdogFired) << "the event loop outlived the main window";
+  EXPECT_TRUE(destroyMain.done);
+  EXPECT_TRUE(modalReturned);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(gMainProbe->Window(), nullptr);
+  EXPECT_EQ(Platform::Application.MainFormWindow(), nullptr);
 }
 
 }  // namespace

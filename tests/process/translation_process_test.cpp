@@ -317,10 +317,9 @@ msgid "Réel"
 msgstr "R\303\251el\x21"
 
 )"})}},
+       // The tab and the line break are read, and then refuse their texts: French there.
        {"",
         {{"declarations.scalestring", "Échelle \\ \"HO\""},
-         {"declarations.quitstring", "Quit\tnow"},
-         {"declarations.resultstring", "Line 1\nLine 2"},
          {"declarations.realstring", "Réel!"}}}},
       {"a broken catalogue: French, and nothing on stderr",
        Lang(kUnset, kUnset, "fr_FR.UTF-8"),

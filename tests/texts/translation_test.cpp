@@ -202,6 +202,71 @@ TEST(GetLanguageIDs, FirstNonEmptyOfLcAllLcMessagesLangTakenWhole) {
   }
 }
 
+// Texts of real scripts with the format characters they use: a right-to-left mark, the Arabic
+// letter mark, a zero-width joiner and non-joiner, stacked combining accents.
+constexpr const char* kArabicScale = "المقياس\u200F";
+constexpr const char* kArabicQuit = "خروج\u061C 1";
+constexpr const char* kDevanagari = "क्\u200Dष \u200C";
+constexpr const char* kVietnamese = "Vie\u0323\u0302t";
+
+// ---------------------------------------------------------------------------------------------
+// The bound on a catalogue's texts.
+
+std::string Repeat(const std::string& piece, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+TEST(InterfaceTextFault, RefusesLongTextsAndControlCharactersKeepsRealScripts) {
+  constexpr const char* kOk = nullptr;
+  constexpr const char* kLong = "more than 255 bytes";
+  constexpr const char* kControl = "a control character";
+  constexpr const char* kInvalid = "not valid UTF-8";
+  const struct {
+    const char* what;
+    std::string text;
+    const char* fault;
+  } kCases[] = {
+      {"plain", "Quit", kOk},
+      {"255 bytes", std::string(255, 'x'), kOk},
+      {"256 bytes", std::string(256, 'x'), kLong},
+      {"255 bytes of one letter and its accents", "a" + Repeat("\u0301", 127), kOk},
+      {"257 bytes of one letter and its accents", "a" + Repeat("\u0301", 128), kLong},
+      {"254 bytes and a two-byte letter", std::string(254, 'x') + "é", kLong},
+      {"85 three-byte letters: 255 bytes", Repeat("字", 85), kOk},
+      {"20,001 bytes of accents", "a" + Repeat("\u0301", 10000), kLong},
+      {"NUL", std::string("Qu\0it", 5), kControl},
+      {"tab", "Quit\tnow", kControl},
+      {"line feed", "Line 1\nLine 2", kControl},
+      {"carriage return", "Quit\r", kControl},
+      {"escape sequence", "\x1b[31mRed\x1b[0m", kControl},
+      {"bell", "Quit\a", kControl},
+      {"U+001F", "\x1f", kControl},
+      {"DEL", "Quit\x7f", kControl},
+      {"U+0080, first C1", "\u0080x", kControl},
+      {"U+0085 next line", "x\u0085y", kControl},
+      {"U+009B control sequence introducer", "\u009b31m", kControl},
+      {"U+009F, last C1", "x\u009f", kControl},
+      {"U+00A0 no-break space, after C1", "1\u00a0mm", kOk},
+      {"U+00BF and U+00C4", "¿Ä?", kOk},
+      {"Arabic with right-to-left and Arabic letter marks", kArabicScale, kOk},
+      {"Arabic letter mark U+061C (D8 9C: a C1-looking byte)", kArabicQuit, kOk},
+      {"Devanagari with ZWJ and ZWNJ", kDevanagari, kOk},
+      {"Hebrew with left-to-right mark", "סולם\u200E (HO)", kOk},
+      {"stacked combining accents", kVietnamese, kOk},
+      {"emoji joined by ZWJ", "\U0001F469\u200D\U0001F52C", kOk},
+      {"truncated two-byte letter", "Qu\xc3", kInvalid},
+      {"lone C2 at the end", "x\xc2", kInvalid},
+      {"invalid byte", "Qu\xff", kInvalid},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const char* fault = InterfaceTextFault(c.text);
+    EXPECT_STREQ(fault, c.fault);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Applying catalogues.
 
@@ -298,9 +363,9 @@ const TApplyCase kApplyCases[] = {
      [](auto&) {
        WriteFile(Lang("en"), Catalogue("#: declarations.scalestring\n"
                                        "msgid \"\"\n\"\\303\\211chelle\"\n"
-                                       "msgstr \"\"\n\"Sca\"\n  \"le \\\"HO\\\"\\t\\x21\"\n"));
+                                       "msgstr \"\"\n\"Sca\"\n  \"le \\\"HO\\\"\\x21\\101\"\n"));
      },
-     {{kScaleString, "Scale \"HO\"\t!"}},
+     {{kScaleString, "Scale \"HO\"!A"}},
      0},
     {"a reference match beats a msgid match; the first of duplicates wins",
      "en",
@@ -451,6 +516,34 @@ const TApplyCase kApplyCases[] = {
      },
      {},
      0},
+    {"translations too long or with control characters stay French, one debug line each",
+     "en_GB",
+     [](auto&) {
+       WriteFile(Lang("en"),
+                 Catalogue(Entry("declarations.scalestring", "a", std::string(256, 'x')) +
+                           Entry("declarations.realstring", "b", std::string(255, 'x')) +
+                           Entry("declarations.quitstring", "c", "Quit\\tnow") +
+                           Entry("declarations.aboutstring", "d", "\\033[31mAbout\\a") +
+                           Entry("declarations.resultstring", "e", "\\302\\233Results") +
+                           // Refused by its reference: no fallback to a later msgid match.
+                           Entry("other", "Quitter", "Quit") +
+                           Entry("declarations.reducestring", "f", "Line 1\\nLine 2")));
+     },
+     {{kRealString, std::string(255, 'x')}},
+     5},
+    {"right-to-left and joining scripts with their marks are used",
+     "ar",
+     [](auto&) {
+       WriteFile(Lang("ar"), Catalogue(Entry("declarations.scalestring", "a", kArabicScale) +
+                                       Entry("declarations.quitstring", "b", kArabicQuit) +
+                                       Entry("declarations.aboutstring", "c", kDevanagari) +
+                                       Entry("declarations.realstring", "d", kVietnamese)));
+     },
+     {{kScaleString, kArabicScale},
+      {kQuitString, kArabicQuit},
+      {kAboutString, kDevanagari},
+      {kRealString, kVietnamese}},
+     0},
     {"a code with '/' never becomes a path (it could leave ./Languages)",
      "x/../../evil",
      [](auto&) {
@@ -485,6 +578,23 @@ TEST(TranslateUnitResourceStrings, AppliesTheUsersCataloguesFromTheFrenchDefault
     EXPECT_EQ(debug.Count(), c.debugLines);
   }
   RestoreDefaults();
+}
+
+TEST(TranslateUnitResourceStrings, AKernelFileThatWaitsForDataIsRefusedNotWaitedOn) {
+  // /proc/kmsg is a regular file whose read waits for the next kernel message; root can open
+  // it, anyone can link to it. Others are refused at open: the same outcome.
+  if (::access("/proc/kmsg", F_OK) != 0) GTEST_SKIP() << "no /proc/kmsg here";
+  EnvironmentGuard guard;
+  TempWorkingDirectory dir;
+  fs::create_symlink("/proc/kmsg", Lang("en"));
+  EnvironmentGuard::Set("LC_ALL", "en_GB");
+  RestoreDefaults();
+  DebugLines debug;
+  ::alarm(10);  // a read that waits ends the test here rather than hanging it
+  ApplyLanguageCatalogues();
+  ::alarm(0);
+  ExpectTexts({});
+  EXPECT_EQ(debug.Count(), 1);
 }
 
 TEST(TranslateUnitResourceStrings, EveryApplicationStartsAgainFromTheDefaults) {
