@@ -39,7 +39,8 @@ void FollowCaption(GObject* caption, GParamSpec*, gpointer accessible) {
 }
 
 // The control's name comes from its caption, now and whenever the caption's text changes (the
-// translated texts are written after the window is read).
+// translated texts are written after the window is read). A label keeps its text as its name:
+// a result is read as its value.
 void NameByCaption(GtkWidget* control, AtkObject* accessible) {
   auto* caption = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(control), kCaptionKey));
   if (!caption || GTK_IS_LABEL(control)) return;
