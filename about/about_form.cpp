@@ -5,8 +5,11 @@
 #include <iterator>
 #include <string>
 
+#include <gdk/gdkkeysyms.h>
+
 #include "build_config.h"
 #include "images/images.h"
+#include "platform/accessible_ids.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/open_url.h"
@@ -52,6 +55,15 @@ void OkButtonClicked(GtkButton*, gpointer form) {
   static_cast<TAboutForm*>(form)->Close();
 }
 
+// Escape closes the window, as its title bar's close does.
+gboolean CloseOnEscape(GtkWidget*, GdkEventKey* event, gpointer form) {
+  if (event->keyval != GDK_KEY_Escape || (event->state & gtk_accelerator_get_default_mod_mask())) {
+    return FALSE;
+  }
+  static_cast<TAboutForm*>(form)->Close();
+  return TRUE;
+}
+
 }  // namespace
 
 const Platform::THandlerBinding TAboutForm::kHandlers[] = {
@@ -81,6 +93,9 @@ void TAboutForm::Loaded() {
   g_signal_connect(Find("UrlLabelBox"), "button-release-event", G_CALLBACK(FilterLinkRelease),
                    nullptr);
   g_signal_connect(OkButton, "clicked", G_CALLBACK(OkButtonClicked), this);
+  g_signal_connect(window, "key-press-event", G_CALLBACK(CloseOnEscape), this);
+  // Announced as a dialog (a plain window's accessible is a frame), named by its title.
+  Platform::SetAccessibleRole(window, ATK_ROLE_DIALOG);
   Platform::PaintRule(GTK_WIDGET(Panel1), window);
   Platform::SetPicture(Logo, Images::kLogoImage);
   Platform::SetPicture(Get<GtkImage>("OkButtonImage"), Images::kOkButtonImage);

@@ -4,12 +4,15 @@
 
 #include <array>
 
+#include <gdk/gdkkeysyms.h>
+
 #include "app/entry_rules.h"
 #include "calculators/led.h"
 #include "calculators/rail_code.h"
 #include "calculators/regulator.h"
 #include "calculators/scale.h"
 #include "images/images.h"
+#include "platform/accessible_ids.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "texts/declarations.h"
@@ -39,6 +42,50 @@ constexpr TFocusChain kFocusChains[] = {
     {"VoltageRegulGroupBoxClient", {"VoltageRegulNormCheckBox", "VoltageRegulEdit", nullptr, nullptr}},
     {"CurrentRegulGroupBoxClient", {"CurrentRegulNormCheckBox", "CurrentRegulEdit", nullptr, nullptr}},
 };
+
+// Each input and each result is named for assistive technology by the caption beside it; the
+// two scale entries by the radio buttons that choose which of them is typed.
+struct TCaption {
+  const char* control;
+  const char* caption;
+};
+constexpr TCaption kCaptions[] = {
+    {"ScaleComboBox", "ScaleLabel"},
+    {"RealEdit", "RealRadioButton"},
+    {"ReduceEdit", "ReduceRadioButton"},
+    {"CodeComboBox", "CodeLabel"},
+    {"HighUnitLabel", "HeightLabel"},
+    {"LedColorComboBox", "LedColorLabel"},
+    {"LedVoltageComboBox", "LedVoltageLabel"},
+    {"LedVoltageComboBoxEntry", "LedVoltageLabel"},
+    {"LedResistorUnitLabel", "LedResistorLabel"},
+    {"LedCurrentUnitLabel", "LedCurrentLabel"},
+    {"RegulComboBox", "RegulTypeLabel"},
+    {"VoltageRegulEdit", "VoltageRegulLabel"},
+    {"VoltageRegulResistorUnitLabel", "VoltageRegulResistorLabel"},
+    {"VoltageRegulUnitLabel2", "VoltageRegulLabel2"},
+    {"CurrentRegulEdit", "CurrentRegulLabel"},
+    {"CurrentRegulResistorUnitLabel", "CurrentRegulResistorLabel"},
+    {"CurrentRegulUnitLabel2", "CurrentRegulLabel2"},
+};
+
+// Ctrl+Page Down and Ctrl+Page Up switch tabs from anywhere in the window. The tabs' own keys
+// work only while the focus is on the tabs or inside a page, and the window opens with the
+// focus on Quit.
+gboolean SwitchTabsByKeys(GtkWidget* window, GdkEventKey* event, gpointer pageControl) {
+  if ((event->state & gtk_accelerator_get_default_mod_mask()) != GDK_CONTROL_MASK) return FALSE;
+  int step = 0;
+  if (event->keyval == GDK_KEY_Page_Down || event->keyval == GDK_KEY_KP_Page_Down) step = 1;
+  if (event->keyval == GDK_KEY_Page_Up || event->keyval == GDK_KEY_KP_Page_Up) step = -1;
+  GtkWidget* pages = GTK_WIDGET(pageControl);
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+  if (step == 0 || (focus && (focus == pages || gtk_widget_is_ancestor(focus, pages)))) {
+    return FALSE;
+  }
+  gboolean switched = FALSE;
+  g_signal_emit_by_name(pages, "change-current-page", step, &switched);
+  return TRUE;
+}
 
 GtkEntry* ComboEntry(GtkComboBox* combo) { return GTK_ENTRY(gtk_bin_get_child(GTK_BIN(combo))); }
 
@@ -132,6 +179,10 @@ void TMainForm::Loaded() {
     }
     gtk_container_set_focus_chain(GTK_CONTAINER(Find(chain.container)), children);
     g_list_free(children);
+  }
+  g_signal_connect(window, "key-press-event", G_CALLBACK(SwitchTabsByKeys), PageControl);
+  for (const TCaption& c : kCaptions) {
+    Platform::SetCaption(GTK_WIDGET(Find(c.control)), GTK_WIDGET(Find(c.caption)));
   }
 
   // A second copy still builds both windows, but shows nothing and ends when first idle.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Design names for widgets and for assistive technology.
+// Design names, captions and roles for widgets and for assistive technology.
 #pragma once
 
-#include <glib-object.h>
+#include <gtk/gtk.h>
 
 namespace Platform {
 
@@ -10,5 +10,16 @@ namespace Platform {
 // accessible id. The accessible is named when it is made, which only assistive technology
 // asks for; one made already is named at once. Objects that are not widgets are left alone.
 void NameWidget(GObject* object);
+
+// Names a control by the caption shown beside it (a label, or a radio button for the entry it
+// chooses): the control is labelled by the caption and the caption labels the control, as ATK
+// relations. A control that is not a label also takes the caption's text as its accessible
+// name, and follows it when the text changes; a label (a result) keeps its own text as its
+// name. Nothing is made now: the relations and the name are set when assistive technology
+// first asks for either accessible.
+void SetCaption(GtkWidget* control, GtkWidget* caption);
+
+// The role the widget's accessible has (a window shown as a dialog), set when it is made.
+void SetAccessibleRole(GtkWidget* widget, AtkRole role);
 
 }  // namespace Platform

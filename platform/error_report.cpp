@@ -17,11 +17,26 @@ guint idleSource = 0;
 bool showing = false;
 TReportHook reportHook = nullptr;
 
+// The text tells the user to press OK or Cancel, in English whatever the locale: the buttons
+// must say exactly that, not GTK's translated stock labels ("Valider", "Abbrechen").
+void AddButton(GtkDialog* dialog, const char* label, const char* icon, gint response) {
+  GtkWidget* button = gtk_button_new_with_label(label);
+  gtk_button_set_image(GTK_BUTTON(button), gtk_image_new_from_stock(icon, GTK_ICON_SIZE_BUTTON));
+  gtk_widget_set_can_default(button, TRUE);
+  gtk_widget_show(button);
+  gtk_dialog_add_action_widget(dialog, button, response);
+}
+
 TReportAnswer RunDialog(const std::string& title, const std::string& text) {
   if (reportHook) return reportHook(title, text);
   GtkWindow* parent = Application.MainFormWindow();
   GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
-                                             GTK_BUTTONS_OK_CANCEL, "%s", text.c_str());
+                                             GTK_BUTTONS_NONE, "%s", text.c_str());
+  // In the order GTK gives OK/Cancel boxes: Cancel, then OK at the end.
+  AddButton(GTK_DIALOG(dialog), "Cancel", GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL);
+  AddButton(GTK_DIALOG(dialog), "OK", GTK_STOCK_OK, GTK_RESPONSE_OK);
+  gtk_dialog_set_alternative_button_order(GTK_DIALOG(dialog), GTK_RESPONSE_OK, GTK_RESPONSE_CANCEL,
+                                          -1);
   gtk_widget_set_name(dialog, "ErrorReport");
   gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);

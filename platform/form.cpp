@@ -61,6 +61,25 @@ void MarshalHandler(GClosure* closure, GValue* returnValue, guint paramCount, co
   if (returnValue && G_VALUE_HOLDS_BOOLEAN(returnValue)) g_value_set_boolean(returnValue, handled);
 }
 
+// A window manager may minimise a modal form although the form asks for close only (openbox
+// offers it for every window), and takes the form's owner down with it: nothing of the program
+// would be left on screen. A modal showing that is minimised ends as a close does, and the
+// owner comes back. Bringing the form straight back instead would undo what the user asked for.
+struct TModalShowing {
+  TForm* form;
+  bool minimised;
+};
+
+gboolean ModalStateChanged(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+  auto* showing = static_cast<TModalShowing*>(data);
+  if (event->changed_mask & event->new_window_state & GDK_WINDOW_STATE_ICONIFIED &&
+      !showing->minimised) {
+    showing->minimised = true;
+    showing->form->Close();
+  }
+  return FALSE;
+}
+
 }  // namespace
 
 TForm::TForm(std::string className, std::string windowId, const THandlerBinding* handlers,
@@ -164,13 +183,24 @@ void TForm::ShowModal() {
   gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
   modalLoop_ = g_main_loop_new(nullptr, FALSE);
   hideHandler_ = g_signal_connect(window_, "hide", G_CALLBACK(&TForm::Hidden), this);
+  TModalShowing showing{this, false};
+  const gulong stateHandler =
+      g_signal_connect(window_, "window-state-event", G_CALLBACK(ModalStateChanged), &showing);
   Show();
   g_main_loop_run(modalLoop_);
   // A window destroyed meanwhile took its handlers with it.
-  if (window_) g_signal_handler_disconnect(window_, hideHandler_);
+  if (window_) {
+    g_signal_handler_disconnect(window_, stateHandler);
+    g_signal_handler_disconnect(window_, hideHandler_);
+  }
   hideHandler_ = 0;
   g_main_loop_unref(modalLoop_);
   modalLoop_ = nullptr;
+  if (showing.minimised && window_) {
+    // Hidden while minimised, the window would open minimised at its next showing.
+    gtk_window_deiconify(window_);
+    if (owner && owner != window_) gtk_window_present(owner);
+  }
 }
 
 void TForm::Close() {

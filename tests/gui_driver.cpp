@@ -45,7 +45,7 @@ void FindLabels(GtkWidget* widget, std::string& text) {
   }
 }
 
-GtkWidget* FindButtonWithStock(GtkWidget* widget, const char* label) {
+GtkWidget* FindButtonWithLabel(GtkWidget* widget, const char* label) {
   if (GTK_IS_BUTTON(widget)) {
     const gchar* text = gtk_button_get_label(GTK_BUTTON(widget));
     if (text && std::strcmp(text, label) == 0) return widget;
@@ -54,7 +54,7 @@ GtkWidget* FindButtonWithStock(GtkWidget* widget, const char* label) {
     GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
     GtkWidget* found = nullptr;
     for (GList* c = children; c && !found; c = c->next) {
-      found = FindButtonWithStock(GTK_WIDGET(c->data), label);
+      found = FindButtonWithLabel(GTK_WIDGET(c->data), label);
     }
     g_list_free(children);
     return found;
@@ -215,7 +215,7 @@ gboolean AnswerReport(gpointer) {
     answeredReport = nullptr;
     return TRUE;
   }
-  GtkWidget* button = FindButtonWithStock(report, GTK_STOCK_OK);
+  GtkWidget* button = FindButtonWithLabel(report, "OK");
   if (!button || !gtk_widget_get_mapped(button)) return TRUE;
   if (report != answeredReport) {
     answeredReport = report;

@@ -193,6 +193,15 @@ void CloseFromTitleBar(GtkWindow* window) {
   XFlush(display);
 }
 
+// What xdotool windowminimize and a title bar's minimise button do: the window manager is asked
+// to iconify the window.
+void MinimiseFromOutside(GtkWindow* window) {
+  Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  XIconifyWindow(display, GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(window))),
+                 DefaultScreen(display));
+  XFlush(display);
+}
+
 // An X property of the about window's frame-managed window, as 32-bit items.
 std::vector<unsigned long> WindowProperty(GtkWindow* window, const char* name, Atom type) {
   Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
@@ -282,6 +291,7 @@ TEST_F(AboutWindow, EveryWayOfClosingHidesTheOneInstance) {
       {"Enter as soon as it opens", [] { PressKey("Return"); }},
       {"a click on OK", [] { Click(A("OkButton")); }},
       {"the title bar's close", [] { CloseFromTitleBar(AboutForm->Window()); }},
+      {"Escape", [] { PressKey("Escape"); }},
   };
   for (int round = 0; round < 2; ++round) {
     for (const auto& c : kCases) {
@@ -304,6 +314,76 @@ TEST_F(AboutWindow, EveryWayOfClosingHidesTheOneInstance) {
       EXPECT_EQ(gAboutWindowDestroyed, 0);
       EXPECT_EQ(AboutWindowsAlive(), 1);
     }
+  }
+}
+
+// The window manager's view of a window: WM_STATE NormalState (1), IconicState (3), or 0 when
+// it is not managed (hidden).
+unsigned long WmState(GtkWindow* window) {
+  Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  const Atom wmState = XInternAtom(display, "WM_STATE", False);
+  const std::vector<unsigned long> state = WindowProperty(window, "WM_STATE", wmState);
+  return state.empty() ? 0 : state[0];
+}
+
+bool ShownNormally(GtkWindow* window) {
+  GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
+  return gtk_widget_get_mapped(GTK_WIDGET(window)) && WmState(window) == 1 &&
+         !(gdk_window_get_state(gdkWindow) & GDK_WINDOW_STATE_ICONIFIED);
+}
+
+TEST_F(AboutWindow, AsksForADialogFrameOverTheMainWindow) {
+  ASSERT_TRUE(WhileAboutOpen([] {
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    EXPECT_EQ(
+        WindowProperty(AboutForm->Window(), "_NET_WM_WINDOW_TYPE", XA_ATOM),
+        std::vector<unsigned long>{XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False)});
+    EXPECT_EQ(WindowProperty(AboutForm->Window(), "WM_TRANSIENT_FOR", XA_WINDOW),
+              std::vector<unsigned long>{
+                  GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(MainForm->Window())))});
+  }));
+}
+
+// The window manager may minimise the about window although it asks for close only (openbox
+// offers minimise for every window) and takes the main window down with it, as it does when
+// the main window is minimised while the about window is open. Either way the about window
+// closes as from its title bar and the main window comes back: the user is never left with both
+// windows hidden. Opened again, the about window shows as usual.
+TEST_F(AboutWindow, MinimisedFromOutsideItClosesAndTheMainWindowComesBack) {
+  const struct {
+    const char* minimised;
+    GtkWindow* (*window)();
+  } kCases[] = {
+      {"the about window", [] { return AboutForm->Window(); }},
+      {"the main window", [] { return MainForm->Window(); }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.minimised);
+    bool closed = false;
+    ASSERT_TRUE(WhileAboutOpen([&] {
+      MinimiseFromOutside(c.window());
+      closed = WaitUntil([] { return !AboutVisible(); });
+    }));
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(WaitUntil([] { return ShownNormally(MainForm->Window()); }))
+        << "main window state " << WmState(MainForm->Window());
+    EXPECT_TRUE(WaitUntil([] { return gtk_window_is_active(MainForm->Window()); }));
+    EXPECT_EQ(gAboutWindowDestroyed, 0);
+    EXPECT_EQ(AboutWindowsAlive(), 1);
+
+    bool shownAgain = false;
+    TAboutTexts texts;
+    // Let the window manager settle before the next click, as a person would.
+    Pump(300);
+    EXPECT_TRUE(ShownNormally(MainForm->Window())) << "hidden again";
+    ASSERT_TRUE(ShowAndFocus(MainForm->Window()));
+    ASSERT_TRUE(WhileAboutOpen([&] {
+      shownAgain = WaitUntil([] { return ShownNormally(AboutForm->Window()); }, 2000);
+      texts = AboutTexts();
+      PressKey("Return");
+    }));
+    EXPECT_TRUE(shownAgain) << "about window state " << WmState(AboutForm->Window());
+    EXPECT_EQ(texts.caption, "Pri");
   }
 }
 

@@ -52,14 +52,18 @@ constexpr std::size_t kAboutTitle = 1;
 constexpr std::size_t kDescription = 10;
 constexpr std::size_t kFirstLed = 11;
 
-// The nine places of the main window that show an interface text (accessible id, text index).
+// The places of the main window named by an interface text (accessible id, text index).
 struct TPlace {
   const char* id;
   std::size_t text;
 };
-constexpr std::array<TPlace, 9> kPlaces = {{
+constexpr std::array<TPlace, 12> kPlaces = {{
     {"MainForm", 0},
     {"ScaleLabel", 2},
+    // Named for screen readers by their captions.
+    {"ScaleComboBox", 2},
+    {"RealEdit", 4},
+    {"ReduceEdit", 6},
     {"GroupBox", 3},
     {"RealRadioButton", 4},
     {"RealUnitLabel", 5},
@@ -456,7 +460,8 @@ TEST_P(TranslationAtStartUp, WindowShowsTheExpectedTexts) {
   const std::vector<std::string> colours(texts.begin() + kFirstLed, texts.end());
   EXPECT_EQ(window.Items("LedColorComboBox"), colours);
   EXPECT_EQ(window.Selected("LedColorComboBox"), 1);
-  EXPECT_EQ(window.Name("LedColorComboBox"), texts[kFirstLed + 1]);
+  // Named by its caption, never translated; the chosen colour is its selected item.
+  EXPECT_EQ(window.Name("LedColorComboBox"), "Couleur");
   // The computation goes by the list position, whatever the names say.
   EXPECT_EQ(window.Name("LedResistorUnitLabel"), "560.0 Ω");
   EXPECT_EQ(window.Name("LedCurrentUnitLabel"), "18.4 mA");

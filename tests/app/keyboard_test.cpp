@@ -1,0 +1,305 @@
+// SPDX-License-Identifier: MIT
+// The main window used with the keyboard alone, from start-up: Tab and Shift+Tab through every
+// control of every tab, Ctrl+Page Down / Up between tabs, Space on check boxes and radio
+// buttons, the lists opened and picked with arrow keys, text typed into every entry. Every key
+// is a real key event (XTEST); every result is read back from the widgets.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/main_window_fixture.h"
+
+namespace {
+
+using namespace GuiDriver;
+using namespace MainWindowFixture;
+
+const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new TEnvironment);
+
+// The design name of the control with the keyboard focus: a list's inner button counts as the
+// list.
+std::string Focused() {
+  for (GtkWidget* w = gtk_window_get_focus(MainForm->Window()); w; w = gtk_widget_get_parent(w)) {
+    if (const gchar* id = gtk_buildable_get_name(GTK_BUILDABLE(w))) return id;
+  }
+  return "(none)";
+}
+
+int Page() {
+  return gtk_notebook_get_current_page(GTK_NOTEBOOK(W("PageControl")));
+}
+
+// The list's popup menu while it is shown; nullptr otherwise.
+GtkWidget* Popup(const char* id) {
+  GList* windows = gtk_window_list_toplevels();
+  GtkWidget* popup = nullptr;
+  for (GList* w = windows; w && !popup; w = w->next) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(w->data));
+    if (child && GTK_IS_MENU(child) && gtk_widget_get_mapped(child) &&
+        gtk_menu_get_attach_widget(GTK_MENU(child)) == W(id)) {
+      popup = child;
+    }
+  }
+  g_list_free(windows);
+  return popup;
+}
+
+// The position of the open list's highlighted item; -1 when none is.
+int Highlighted(GtkWidget* popup) {
+  GList* items = gtk_container_get_children(GTK_CONTAINER(popup));
+  const int position = g_list_index(items, GTK_MENU_SHELL(popup)->active_menu_item);
+  g_list_free(items);
+  return position;
+}
+
+class Keyboard : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(ShowAndFocus(MainForm->Window()));
+    TakeErrorReports();
+  }
+  void TearDown() override {
+    Pump(100);
+    EXPECT_EQ(TakeErrorReports(), std::vector<std::string>{}) << "unexpected error reports";
+  }
+
+  // Presses Tab (or Shift+Tab) until the control has the focus; fails after a full round.
+  void TabTo(const char* id, bool backwards = false) {
+    for (int presses = 0; Focused() != id && presses < 12; ++presses) {
+      PressKey("Tab", backwards ? "Shift_L" : nullptr);
+      WaitUntil([] { return Focused() != "(none)"; }, 500);
+    }
+    ASSERT_EQ(Focused(), id);
+  }
+
+  void SwitchTab(const char* key, int expectedPage) {
+    PressKey(key, "Control_L");
+    ASSERT_TRUE(WaitUntil([&] { return Page() == expectedPage; }, 2000))
+        << key << ": page " << Page() << ", not " << expectedPage;
+    Pump(30);
+  }
+
+  // Replaces the focused entry's text with typed keys.
+  void TypeOver(const char* id, const std::string& text) {
+    ASSERT_EQ(Focused(), id);
+    ASSERT_TRUE(ClearFocusedEntry(W(id))) << id;
+    Type(text);
+    ASSERT_EQ(EntryText(id), text);
+  }
+
+  // Opens the focused list with its key, steps to the item with arrow keys, picks it with
+  // Return.
+  void OpenAndPick(const char* id, const char* openKey, const char* openModifier, int index) {
+    PressKey(openKey, openModifier);
+    GtkWidget* popup = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (popup = Popup(id)) != nullptr; }, 2000)) << id;
+    Pump(50);
+    // A plain list opens on its chosen item, the editable one on none.
+    for (int steps = 0; Highlighted(popup) != index && steps < 20; ++steps) {
+      const int at = Highlighted(popup);
+      PressKey(at >= 0 && at > index ? "Up" : "Down");
+    }
+    ASSERT_EQ(Highlighted(popup), index) << id;
+    PressKey("Return");
+    ASSERT_TRUE(WaitUntil([&] { return Popup(id) == nullptr; }, 2000)) << id << ": still open";
+    ASSERT_EQ(Chosen(id), index) << id;
+  }
+
+  void Space(const char* id) {
+    ASSERT_EQ(Focused(), id);
+    PressKey("space");
+  }
+};
+
+// First in the binary: the window as it starts.
+TEST_F(Keyboard, EveryControlOfEveryTabIsUsedFromStartUp) {
+  ASSERT_EQ(Page(), 0);
+  ASSERT_NE(Focused(), "(none)") << "no control has the focus at start-up";
+
+  // Scale: type a real size, switch the direction with an arrow key, type a model size, pick
+  // another scale from the opened list.
+  TabTo("RealEdit");
+  TypeOver("RealEdit", "8.7");
+  EXPECT_EQ(EntryText("ReduceEdit"), "100.0");
+  TabTo("RealRadioButton");
+  PressKey("Down");
+  EXPECT_TRUE(Ticked("ReduceRadioButton"));
+  EXPECT_EQ(Focused(), "ReduceRadioButton");
+  EXPECT_FALSE(gtk_widget_get_sensitive(W("RealEdit")));
+  TabTo("ReduceEdit", true);
+  TypeOver("ReduceEdit", "50");
+  EXPECT_EQ(EntryText("RealEdit"), "4.350");
+  TabTo("ScaleComboBox");
+  OpenAndPick("ScaleComboBox", "space", nullptr, 11);  // TT, 1/120
+  EXPECT_EQ(EntryText("RealEdit"), "6.000");
+
+  // Rail code: the focus moves into the new page; an arrow key picks without opening the list,
+  // and the opened list picks too.
+  SwitchTab("Next", 1);
+  EXPECT_EQ(Focused(), "CodeComboBox");
+  PressKey("Down");
+  EXPECT_EQ(Chosen("CodeComboBox"), 3);
+  EXPECT_EQ(LabelText("HighUnitLabel"), "2.11 mm");
+  OpenAndPick("CodeComboBox", "Down", "Alt_L", 1);
+  EXPECT_EQ(LabelText("HighUnitLabel"), "3.15 mm");
+
+  // LEDs: the supply from its opened list, the colour from its own, the supply typed, both
+  // check boxes with Space.
+  SwitchTab("Next", 2);
+  EXPECT_EQ(Focused(), "LedColorComboBox");
+  TabTo("LedVoltageComboBoxEntry");
+  OpenAndPick("LedVoltageComboBox", "Down", "Alt_L", 2);
+  EXPECT_EQ(EntryText("LedVoltageComboBoxEntry"), "6");
+  EXPECT_EQ(LabelText("LedResistorUnitLabel"), "220.0 Ω");
+  EXPECT_EQ(LabelText("LedCurrentUnitLabel"), "19.5 mA");
+  TabTo("LedColorComboBox", true);
+  OpenAndPick("LedColorComboBox", "space", nullptr, 4);  // green, 2.3 V
+  EXPECT_EQ(LabelText("LedResistorUnitLabel"), "200.0 Ω");
+  EXPECT_EQ(LabelText("LedCurrentUnitLabel"), "18.5 mA");
+  TabTo("LedVoltageComboBoxEntry");
+  TypeOver("LedVoltageComboBoxEntry", "12");
+  EXPECT_EQ(LabelText("LedResistorUnitLabel"), "510.0 Ω");
+  EXPECT_EQ(LabelText("LedCurrentUnitLabel"), "19.0 mA");
+  TabTo("LedLPCheckBox");
+  Space("LedLPCheckBox");
+  EXPECT_TRUE(Ticked("LedLPCheckBox"));
+  EXPECT_EQ(LabelText("LedResistorUnitLabel"), "5.1 kΩ");
+  EXPECT_EQ(LabelText("LedCurrentUnitLabel"), "1.9 mA");
+  Space("LedLPCheckBox");
+  EXPECT_FALSE(Ticked("LedLPCheckBox"));
+  TabTo("LedNormCheckBox");
+  Space("LedNormCheckBox");
+  EXPECT_FALSE(Ticked("LedNormCheckBox"));
+  EXPECT_EQ(LabelText("LedResistorUnitLabel"), "485.0 Ω");
+  EXPECT_EQ(LabelText("LedCurrentUnitLabel"), "20.0 mA");
+
+  // Regulators: an LM7805, both groups typed in without E24.
+  SwitchTab("Next", 3);
+  EXPECT_EQ(Focused(), "RegulComboBox");
+  PressKey("Down");
+  EXPECT_EQ(Chosen("RegulComboBox"), 1);
+  TabTo("CurrentRegulNormCheckBox");
+  Space("CurrentRegulNormCheckBox");
+  EXPECT_FALSE(Ticked("CurrentRegulNormCheckBox"));
+  TabTo("CurrentRegulEdit");
+  TypeOver("CurrentRegulEdit", "100");
+  EXPECT_EQ(LabelText("CurrentRegulResistorUnitLabel"), "52.6 Ω");
+  EXPECT_EQ(LabelText("CurrentRegulUnitLabel2"), "100.0 mA");
+  TabTo("VoltageRegulNormCheckBox");
+  Space("VoltageRegulNormCheckBox");
+  EXPECT_FALSE(Ticked("VoltageRegulNormCheckBox"));
+  TabTo("VoltageRegulEdit");
+  TypeOver("VoltageRegulEdit", "9");
+  EXPECT_EQ(LabelText("VoltageRegulResistorUnitLabel"), "800.00 Ω");
+  EXPECT_EQ(LabelText("VoltageRegulUnitLabel2"), "9.00 V");
+
+  // Round the tabs both ways: after the last comes the first.
+  SwitchTab("Next", 0);
+  SwitchTab("Prior", 3);
+  SwitchTab("Prior", 2);
+  SwitchTab("Prior", 1);
+  SwitchTab("Prior", 0);
+  // Nothing typed was lost on the way.
+  EXPECT_EQ(EntryText("ReduceEdit"), "50");
+  EXPECT_EQ(EntryText("VoltageRegulEdit"), "9");
+
+  // The scale tab back to typing real sizes, with the arrow key the other way.
+  TabTo("ReduceRadioButton");
+  PressKey("Up");
+  EXPECT_TRUE(Ticked("RealRadioButton"));
+  EXPECT_TRUE(gtk_widget_get_sensitive(W("RealEdit")));
+}
+
+// Tab and Shift+Tab visit the controls of the window and of the page in front in the designed
+// order, and come round to the first again.
+TEST_F(Keyboard, TabOrderOfEveryTab) {
+  const struct {
+    int page;
+    std::vector<const char*> order;  // from Quit, one Tab each
+  } kTabs[] = {
+      // One stop per radio group: the checked button (arrow keys move within the group); the
+      // disabled model-size entry is skipped.
+      {0,
+       {"QuitButton", "AboutButton", "PageControl", "RealEdit", "RealRadioButton",
+        "ScaleComboBox"}},
+      {1, {"QuitButton", "AboutButton", "PageControl", "CodeComboBox"}},
+      // The editable list: its entry, then its button.
+      {2,
+       {"QuitButton", "AboutButton", "PageControl", "LedColorComboBox", "LedVoltageComboBoxEntry",
+        "LedVoltageComboBox", "LedLPCheckBox", "LedNormCheckBox"}},
+      {3,
+       {"QuitButton", "AboutButton", "PageControl", "RegulComboBox", "CurrentRegulNormCheckBox",
+        "CurrentRegulEdit", "VoltageRegulNormCheckBox", "VoltageRegulEdit"}},
+  };
+  ASSERT_TRUE(Ticked("RealRadioButton"));
+  TabTo("PageControl");
+  for (const auto& tab : kTabs) {
+    SCOPED_TRACE(tab.page);
+    // Ctrl+Page Down from the tabs, or from wherever the last round ended.
+    if (Page() != tab.page) SwitchTab("Next", tab.page);
+    TabTo("QuitButton");
+    std::vector<std::string> forward;
+    std::vector<std::string> backward;
+    for (std::size_t i = 0; i < tab.order.size(); ++i) {
+      PressKey("Tab");
+      forward.push_back(Focused());
+    }
+    for (std::size_t i = 0; i < tab.order.size(); ++i) {
+      PressKey("Tab", "Shift_L");
+      backward.push_back(Focused());
+    }
+    std::vector<std::string> expectedForward(tab.order.begin() + 1, tab.order.end());
+    expectedForward.emplace_back(tab.order.front());
+    std::vector<std::string> expectedBackward(tab.order.rbegin(), tab.order.rend());
+    EXPECT_EQ(forward, expectedForward);
+    EXPECT_EQ(backward, expectedBackward);
+  }
+  SwitchTab("Next", 0);
+}
+
+// Ctrl+Page Down / Up also switch tabs with the focus on Quit or About, outside the pages, and
+// the focus stays where it is.
+TEST_F(Keyboard, TabsSwitchFromTheButtonsToo) {
+  for (const char* button : {"QuitButton", "AboutButton"}) {
+    SCOPED_TRACE(button);
+    TabTo(button);
+    const int first = Page();
+    SwitchTab("Next", (first + 1) % 4);
+    EXPECT_EQ(Focused(), button);
+    SwitchTab("Prior", first);
+    SwitchTab("Prior", (first + 3) % 4);
+    EXPECT_EQ(Focused(), button);
+    SwitchTab("Next", first);
+  }
+}
+
+// The About button pressed with Space opens the about window; Escape closes it, and the focus
+// is back on the button.
+TEST_F(Keyboard, AboutWindowOpensAndClosesWithKeys) {
+  TabTo("AboutButton");
+  struct TRun {
+    bool sawIt = false;
+  } run;
+  // The about window runs its own modal loop: the keys that close it are sent from inside it.
+  const guint source = g_timeout_add(
+      20,
+      [](gpointer data) -> gboolean {
+        GtkWindow* about = AboutForm->Window();
+        if (!gtk_widget_get_visible(GTK_WIDGET(about)) || !gtk_window_is_active(about)) return TRUE;
+        static_cast<TRun*>(data)->sawIt = true;
+        PressKey("Escape");
+        return FALSE;
+      },
+      &run);
+  PressKey("space");
+  if (!WaitUntil([&] { return run.sawIt; }, 10000)) {
+    g_source_remove(source);
+    FAIL() << "the about window did not open";
+  }
+  EXPECT_TRUE(WaitUntil([] { return !gtk_widget_get_visible(GTK_WIDGET(AboutForm->Window())); }));
+  EXPECT_TRUE(WaitUntil([] { return gtk_window_is_active(MainForm->Window()); }));
+  EXPECT_EQ(Focused(), "AboutButton");
+}
+
+}  // namespace
