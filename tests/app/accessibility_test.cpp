@@ -491,8 +491,14 @@ TEST_F(Accessibility, ErrorReportIsAnAlertWithOkAndCancel) {
             if (atk_object_get_role(object) == ATK_ROLE_PUSH_BUTTON)
               pushButtons.push_back(Name(object));
           });
-          // Enter presses OK; Cancel would end the test program.
+          // Enter presses OK; Cancel would end the test program. Under load a key can reach
+          // the server before the report takes the focus: press again while it stays open.
           PressKey("Return");
+          g_timeout_add(1000, [](gpointer) -> gboolean {
+            if (!ShownReport()) return FALSE;
+            PressKey("Return");
+            return TRUE;
+          }, nullptr);
         }));
     EXPECT_EQ(buttons, (std::vector<std::string>{"Cancel", "OK"}));
     EXPECT_EQ(defaultButton, "OK");
