@@ -80,9 +80,10 @@ void TAboutForm::Loaded() {
                    nullptr);
   g_signal_connect(OkButton, "clicked", G_CALLBACK(OkButtonClicked), this);
   Platform::PaintRule(GTK_WIDGET(Panel1), window);
-  Platform::SetPicture(Logo, Images::kLogoImage);
-  Platform::SetPicture(Get<GtkImage>("OkButtonImage"), Images::kOkButtonImage);
-  Platform::UseImageButtonStyle(OkButton);
+  Platform::SetPicture(Logo, Images::kLogoImage, Images::kLogoImage2x, Scale());
+  Platform::SetPicture(Get<GtkImage>("OkButtonImage"), Images::kOkButtonImage,
+                       Images::kOkButtonImage2x, Scale());
+  Platform::UseImageButtonStyle(OkButton, Scale());
 }
 
 void TAboutForm::Translate(GObject*) {
@@ -94,6 +95,12 @@ void TAboutForm::Translate(GObject*) {
 }
 
 void TAboutForm::FormActivate(GObject*) {
+  Translate();
+}
+
+// The texts are written before the window is shown too: the controls are fitted to the texts
+// they will show, not to the placeholders.
+void TAboutForm::DoShow() {
   Translate();
 }
 

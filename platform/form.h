@@ -54,6 +54,9 @@ class TForm {
   void Create();
 
   GtkWindow* Window() const { return window_; }
+  // The factor the form's designed pixels were multiplied by when it was read (1 at 96 dpi with
+  // a 10-point font).
+  double Scale() const { return scale_; }
   const std::string& ClassName() const { return className_; }
 
   // The object of the description with this id; aborts the program when it is missing, since
@@ -86,6 +89,9 @@ class TForm {
   virtual void Loaded() {}
   // The form's creation event.
   virtual void DoCreate() {}
+  // The form's show event: runs each time the form is about to be shown, before its controls
+  // are fitted to their texts on the first showing.
+  virtual void DoShow() {}
 
  private:
   GObject* FindOfType(const char* id, GType type) const;
@@ -104,6 +110,7 @@ class TForm {
   GtkBuilder* builder_ = nullptr;
   GtkWindow* window_ = nullptr;
   GMainLoop* modalLoop_ = nullptr;
+  double scale_ = 1;
   bool fitted_ = false;  // controls grown to their texts, done before the first show
   gulong hideHandler_ = 0;
   std::vector<std::unique_ptr<TConnection>> connections_;

@@ -8,6 +8,7 @@ add_library(velmora_platform STATIC
   ${CMAKE_CURRENT_LIST_DIR}/fit_to_content.cpp
   ${CMAKE_CURRENT_LIST_DIR}/form.cpp
   ${CMAKE_CURRENT_LIST_DIR}/form_registry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/layout_scale.cpp
   ${CMAKE_CURRENT_LIST_DIR}/open_url.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unique_instance.cpp)
 target_include_directories(velmora_platform PUBLIC ${VELMORA_ROOT})
