@@ -16,6 +16,7 @@ set(layout_desktops
   "192dpi|192|Sans 10|fr_FR.UTF-8|2||"
   "14pt|96|Sans 14|fr_FR.UTF-8|1.4||"
   "8pt|96|Sans 8|fr_FR.UTF-8|1||"
+  "20px|96|Sans 20px|fr_FR.UTF-8|1.5||"
   "de-96dpi|96|Sans 10|de_DE.UTF-8|1||"
   "de-144dpi|144|Sans 10|de_DE.UTF-8|1.5||"
   "de-192dpi|192|Sans 10|de_DE.UTF-8|2||"
