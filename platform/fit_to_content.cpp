@@ -17,13 +17,12 @@ struct TSize {
 
 // A control's box in its GtkFixed, or a container's set size (x and y then unused), as designed
 // and scaled, read before anything grows. A width or height of -1 means none is set: the control
-// takes its natural size. Containers also keep their natural size at that moment.
+// takes its natural size.
 struct TBox {
   int x = 0;
   int y = 0;
   int width = -1;
   int height = -1;
-  TSize natural;
   int Right() const { return x + width; }
   int Bottom() const { return y + height; }
 };
@@ -51,7 +50,9 @@ std::vector<GtkWidget*> Children(GtkWidget* widget) {
 
 // The widget's natural size: a widget's own requisition, whatever size is set on it (which only
 // overrides what its parent is told). Measured this way, the result stays valid for the
-// window's first layout, where a list would otherwise measure all its items once more.
+// window's first layout, where a list would otherwise measure all its items once more. (A list
+// measures its items on its first two measurements anyway: nothing here measures a list before
+// the pass that sets its size.)
 TSize Natural(GtkWidget* widget) {
   GtkRequisition told{};
   gtk_widget_size_request(widget, &told);
@@ -76,7 +77,6 @@ void Record(GtkWidget* widget, TBoxes& boxes) {
   if (HasOwnControls(widget)) {
     for (GtkWidget* child : Children(widget)) Record(child, boxes);
   }
-  if (IsBox(widget)) box.natural = Natural(widget);
   boxes[widget] = box;
 }
 
@@ -92,24 +92,29 @@ TSize Inset(GtkWidget* fixed, const TBoxes& design) {
 }
 
 // A group box, page or client area whose contents grew keeps its size while they still fit with
-// the room it had round them as designed (at most its inset); past that, it grows.
-TSize Grown(GtkWidget* container, GtkWidget* fixed, const TBoxes& design) {
+// the room it had round them as designed (at most its inset); past that, it grows. before and
+// after are its natural sizes before and after its contents were fitted.
+TSize Grown(GtkWidget* container, TSize before, TSize after, TSize inset, const TBoxes& design) {
   const TBox& set = design.at(container);
-  const TSize inset = fixed ? Inset(fixed, design) : TSize{};
-  const TSize natural = Natural(container);
   const TSize now = SetSize(container);
-  const int slackWidth = std::max(0, set.width - set.natural.width);
-  const int slackHeight = std::max(0, set.height - set.natural.height);
-  return {std::max(now.width, natural.width + std::min(slackWidth, inset.width)),
-          std::max(now.height, natural.height + std::min(slackHeight, inset.height))};
+  const int slackWidth = std::max(0, set.width - before.width);
+  const int slackHeight = std::max(0, set.height - before.height);
+  return {std::max(now.width, after.width + std::min(slackWidth, inset.width)),
+          std::max(now.height, after.height + std::min(slackHeight, inset.height))};
 }
 
 TSize Fit(GtkWidget* widget, const TBoxes& design);
 
+// How far a GtkFixed's controls reach: as designed, and as fitted.
+struct TExtent {
+  TSize designed;
+  TSize fitted;
+};
+
 // Places a GtkFixed's controls in the boxes their contents need: a control that grew wider
 // pushes the controls on its right along by as much, a container that grew taller those below
 // it; other controls grow around their middles.
-void FitFixed(GtkFixed* fixed, const TBoxes& design) {
+TExtent FitFixed(GtkFixed* fixed, const TBoxes& design) {
   struct TPlaced {
     GtkWidget* widget = nullptr;
     TBox designed;
@@ -188,7 +193,12 @@ void FitFixed(GtkFixed* fixed, const TBoxes& design) {
     c->fitted.height = std::max(c->designed.height, c->need.height);
   }
 
+  TExtent extent;
   for (const TPlaced& p : placed) {
+    extent.designed.width = std::max(extent.designed.width, p.designed.Right());
+    extent.designed.height = std::max(extent.designed.height, p.designed.Bottom());
+    extent.fitted.width = std::max(extent.fitted.width, p.fitted.Right());
+    extent.fitted.height = std::max(extent.fitted.height, p.fitted.Bottom());
     int x = 0;
     int y = 0;
     gtk_container_child_get(GTK_CONTAINER(fixed), p.widget, "x", &x, "y", &y, nullptr);
@@ -200,20 +210,29 @@ void FitFixed(GtkFixed* fixed, const TBoxes& design) {
     if (now.width != wanted.width || now.height != wanted.height)
       gtk_widget_set_size_request(p.widget, wanted.width, wanted.height);
   }
+  return extent;
 }
 
 // Fits what is inside the widget and returns the size its box needs: never less than it has.
 TSize Fit(GtkWidget* widget, const TBoxes& design) {
   const TSize now = SetSize(widget);
   if (GTK_IS_FIXED(widget)) {
-    FitFixed(GTK_FIXED(widget), design);
+    const TExtent extent = FitFixed(GTK_FIXED(widget), design);
     if (now.width <= 0 || now.height <= 0) return Natural(widget);
-    return Grown(widget, widget, design);
+    // A GtkFixed's natural size is how far its controls reach.
+    const int border = static_cast<int>(gtk_container_get_border_width(GTK_CONTAINER(widget)));
+    const auto natural = [border](TSize reach) {
+      return TSize{reach.width + border, reach.height + border};
+    };
+    return Grown(widget, natural(extent.designed), natural(extent.fitted), Inset(widget, design),
+                 design);
   }
   if (GTK_IS_FRAME(widget)) {
     GtkWidget* inside = gtk_bin_get_child(GTK_BIN(widget));
+    const TSize before = Natural(widget);
     if (inside) Fit(inside, design);
-    return Grown(widget, inside && GTK_IS_FIXED(inside) ? inside : nullptr, design);
+    const TSize inset = inside && GTK_IS_FIXED(inside) ? Inset(inside, design) : TSize{};
+    return Grown(widget, before, Natural(widget), inset, design);
   }
   if (GTK_IS_NOTEBOOK(widget)) {
     // Every page gets what it needs; the notebook grows with the page that grew most.
@@ -340,13 +359,13 @@ bool GrowWhatTheLayoutCuts(GtkWindow* window, const std::vector<GtkWidget*>& lab
 
 }  // namespace
 
-void FitChildrenToContent(GtkWindow* window) {
+void FitChildrenToContent(GtkWindow* window, double scale) {
   GtkWidget* client = gtk_bin_get_child(GTK_BIN(window));
   if (!client) return;
   TBoxes design;
   Record(client, design);
   std::vector<GtkWidget*> labels;
-  CollectLabels(client, &labels);
+  if (scale != 1) CollectLabels(client, &labels);
   // Each round grows only what did not fit; a few settle any layout.
   constexpr int kRounds = 4;
   for (int round = 0; round < kRounds; ++round) {
@@ -354,7 +373,9 @@ void FitChildrenToContent(GtkWindow* window) {
     const TSize set = SetSize(client);
     if (set.width > 0 && set.height > 0 && (set.width != need.width || set.height != need.height))
       gtk_widget_set_size_request(client, need.width, need.height);
-    if (!GrowWhatTheLayoutCuts(window, labels)) break;
+    // At the designed scale texts are as high as the windows were drawn for: laying the window
+    // out and measuring every text's ink before it is shown would cost 6 % of the start-up.
+    if (scale == 1 || !GrowWhatTheLayoutCuts(window, labels)) break;
   }
 }
 

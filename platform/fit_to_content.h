@@ -12,12 +12,15 @@ namespace Platform {
 // - a label, button, check box or radio button whose text is wider than its box grows to the
 //   right (a right-aligned label first into the free room on its left), and pushes the controls
 //   on its right along by as much;
-// - a control whose text is drawn higher than its box, and a list lower than its item text,
-//   grows around its box's vertical centre;
-// - a group box, page or notebook whose contents grew grows by as much (to the right and down,
-//   pushing what lies on its right or below it), and at least to its own natural size (a
-//   caption, the row of tabs); the window's client area grows with them.
+// - a list lower than its item text grows around its box's vertical centre; so does, when the
+//   form is scaled (scale, not 1), a control whose text is drawn above or below its box, and a
+//   notebook whose tabs or pages it cuts grows;
+// - a group box, page or client area keeps its size while what it holds still fits with the
+//   room it had round it as designed (at most as much as its left and top insets), and grows
+//   past that (a group box at least to its caption); a notebook grows with its largest page;
+//   a grown group box or notebook pushes what lies on its right or below it, and the window's
+//   client area grows with them all.
 // Nothing shrinks; at the designed resolution and font nothing changes.
-void FitChildrenToContent(GtkWindow* window);
+void FitChildrenToContent(GtkWindow* window, double scale);
 
 }  // namespace Platform

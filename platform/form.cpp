@@ -142,7 +142,7 @@ void TForm::Show() {
   // 7 % of the instructions to the first window.
   if (!fitted_) {
     fitted_ = true;
-    FitChildrenToContent(window_);
+    FitChildrenToContent(window_, scale_);
   }
   gtk_widget_show(GTK_WIDGET(window_));
   gtk_window_present(window_);
