@@ -259,7 +259,8 @@ TSize Fit(GtkWidget* widget, const TBoxes& design) {
   if (GTK_IS_LABEL(widget) || GTK_IS_BUTTON(widget)) {
     need.width = std::max(need.width, Natural(widget).width);
   } else if (GTK_IS_COMBO_BOX(widget)) {
-    // A list's width is the design's: its longest item may be wider than its box.
+    // A list keeps its width (its longest item may be wider than its box, as designed) unless
+    // its chosen item does not fit, which only its layout shows (GrowWhatTheLayoutCuts).
     need.height = std::max(need.height, Natural(widget).height);
   }
   return need;
@@ -277,13 +278,26 @@ GtkWidget* PlacedControl(GtkWidget* label) {
   }
 }
 
-void CollectLabels(GtkWidget* widget, gpointer labels) {
+// Every widget showing a text: labels, and the views of lists' chosen items.
+void CollectTexts(GtkWidget* widget, gpointer texts) {
   if (!gtk_widget_get_visible(widget)) return;
-  if (GTK_IS_LABEL(widget)) {
-    static_cast<std::vector<GtkWidget*>*>(labels)->push_back(widget);
+  if (GTK_IS_LABEL(widget) || GTK_IS_CELL_VIEW(widget)) {
+    static_cast<std::vector<GtkWidget*>*>(texts)->push_back(widget);
   } else if (GTK_IS_CONTAINER(widget)) {
-    gtk_container_forall(GTK_CONTAINER(widget), CollectLabels, labels);
+    gtk_container_forall(GTK_CONTAINER(widget), CollectTexts, texts);
   }
+}
+
+// How much narrower than its chosen item a list's view of it is.
+int ItemShortfall(GtkCellView* view) {
+  GtkTreePath* row = gtk_cell_view_get_displayed_row(view);
+  if (!row) return 0;
+  GtkRequisition item{};
+  gtk_cell_view_get_size_of_row(view, row, &item);
+  gtk_tree_path_free(row);
+  GtkAllocation given;
+  gtk_widget_get_allocation(GTK_WIDGET(view), &given);
+  return item.width - given.width;
 }
 
 // Grows a control by over pixels above and below its box.
@@ -299,16 +313,26 @@ void GrowAroundMiddle(GtkWidget* control, int over) {
 
 // Lays the window out as it will be shown and grows what the layout still cuts, which only an
 // allocation shows: a control whose text is drawn above or below its box (a label lower than
-// its line of text is drawn from its top), a notebook that gives a tab caption or a page less
-// than it asks for. Returns whether anything grew.
-bool GrowWhatTheLayoutCuts(GtkWindow* window, const std::vector<GtkWidget*>& labels) {
+// its line of text is drawn from its top), a list too narrow for its chosen item (only that
+// one: its longest may be wider than its box, as designed), a notebook that gives a tab caption
+// or a page less than it asks for. Returns whether anything grew.
+bool GrowWhatTheLayoutCuts(GtkWindow* window, const std::vector<GtkWidget*>& texts) {
   GtkRequisition size{};
   gtk_widget_size_request(GTK_WIDGET(window), &size);
   GtkAllocation area = {0, 0, size.width, size.height};
   gtk_widget_size_allocate(GTK_WIDGET(window), &area);
   bool grown = false;
   std::unordered_map<GtkWidget*, TSize> notebookShort;
-  for (GtkWidget* label : labels) {
+  for (GtkWidget* label : texts) {
+    if (GTK_IS_CELL_VIEW(label)) {
+      GtkWidget* list = PlacedControl(label);
+      const int missing = ItemShortfall(GTK_CELL_VIEW(label));
+      if (!list || !GTK_IS_COMBO_BOX(list) || missing <= 0) continue;
+      const TSize set = SetSize(list);
+      gtk_widget_set_size_request(list, set.width + missing, set.height);
+      grown = true;
+      continue;
+    }
     GtkWidget* parent = gtk_widget_get_parent(label);
     if (GTK_IS_NOTEBOOK(parent)) {
       // A tab caption.
@@ -364,8 +388,8 @@ void FitChildrenToContent(GtkWindow* window, double scale) {
   if (!client) return;
   TBoxes design;
   Record(client, design);
-  std::vector<GtkWidget*> labels;
-  if (scale != 1) CollectLabels(client, &labels);
+  std::vector<GtkWidget*> texts;
+  if (scale != 1) CollectTexts(client, &texts);
   // Each round grows only what did not fit; a few settle any layout.
   constexpr int kRounds = 4;
   for (int round = 0; round < kRounds; ++round) {
@@ -375,7 +399,7 @@ void FitChildrenToContent(GtkWindow* window, double scale) {
       gtk_widget_set_size_request(client, need.width, need.height);
     // At the designed scale texts are as high as the windows were drawn for: laying the window
     // out and measuring every text's ink before it is shown would cost 6 % of the start-up.
-    if (scale == 1 || !GrowWhatTheLayoutCuts(window, labels)) break;
+    if (scale == 1 || !GrowWhatTheLayoutCuts(window, texts)) break;
   }
 }
 

@@ -13,8 +13,9 @@ namespace Platform {
 //   right (a right-aligned label first into the free room on its left), and pushes the controls
 //   on its right along by as much;
 // - a list lower than its item text grows around its box's vertical centre; so does, when the
-//   form is scaled (scale, not 1), a control whose text is drawn above or below its box, and a
-//   notebook whose tabs or pages it cuts grows;
+//   form is scaled (scale, not 1), a control whose text is drawn above or below its box; a
+//   scaled list too narrow for its chosen item widens as a label does, and a notebook whose tabs
+//   or pages it cuts grows;
 // - a group box, page or client area keeps its size while what it holds still fits with the
 //   room it had round it as designed (at most as much as its left and top insets), and grows
 //   past that (a group box at least to its caption); a notebook grows with its largest page;

@@ -156,6 +156,19 @@ void CheckShownLayout(GtkWindow* window) {
           << texts[j].box;
     }
   }
+  // A list shows its chosen item whole (its other items may be wider, as designed).
+  for (GtkWidget* widget : shown) {
+    if (!GTK_IS_CELL_VIEW(widget)) continue;
+    GtkTreePath* row = gtk_cell_view_get_displayed_row(GTK_CELL_VIEW(widget));
+    if (!row) continue;
+    GtkRequisition item{};
+    gtk_cell_view_get_size_of_row(GTK_CELL_VIEW(widget), row, &item);
+    gtk_tree_path_free(row);
+    GtkWidget* list = widget;
+    while (list && !GTK_IS_COMBO_BOX(list)) list = gtk_widget_get_parent(list);
+    EXPECT_GE(Allocation(widget).width, item.width)
+        << (list ? Name(list) : "a list") << " cuts its chosen item";
+  }
   // A button's picture lies inside it and beside its caption, not under it.
   for (GtkWidget* widget : shown) {
     if (!GTK_IS_BUTTON(widget) || !gtk_button_get_image(GTK_BUTTON(widget))) continue;
