@@ -97,9 +97,10 @@ void TAboutForm::Loaded() {
   // Announced as a dialog (a plain window's accessible is a frame), named by its title.
   Platform::SetAccessibleRole(window, ATK_ROLE_DIALOG);
   Platform::PaintRule(GTK_WIDGET(Panel1), window);
-  Platform::SetPicture(Logo, Images::kLogoImage);
-  Platform::SetPicture(Get<GtkImage>("OkButtonImage"), Images::kOkButtonImage);
-  Platform::UseImageButtonStyle(OkButton);
+  Platform::SetPicture(Logo, Images::kLogoImage, Images::kLogoImage2x, Scale());
+  Platform::SetPicture(Get<GtkImage>("OkButtonImage"), Images::kOkButtonImage,
+                       Images::kOkButtonImage2x, Scale());
+  Platform::UseImageButtonStyle(OkButton, Scale());
   // The link shows the address with a closing "/".
   gtk_label_set_text(UrlLabel, (std::string(AboutUrl) + "/").c_str());
 }
@@ -113,6 +114,12 @@ void TAboutForm::Translate(GObject*) {
 }
 
 void TAboutForm::FormActivate(GObject*) {
+  Translate();
+}
+
+// The texts are written before the window is shown too: the controls are fitted to the texts
+// they will show, not to the placeholders.
+void TAboutForm::DoShow() {
   Translate();
 }
 

@@ -168,10 +168,12 @@ void TMainForm::Loaded() {
   Platform::RestrictFrame(Window(), Platform::TFrameButtons::kMinimiseAndClose);
   Platform::PaintRule(GTK_WIDGET(Find("LedPanel")), window);
   Platform::PaintRule(GTK_WIDGET(Find("RegulatorPanel")), window);
-  Platform::SetPicture(Get<GtkImage>("QuitButtonImage"), Images::kQuitButtonImage);
-  Platform::SetPicture(Get<GtkImage>("AboutButtonImage"), Images::kAboutButtonImage);
-  Platform::UseImageButtonStyle(QuitButton);
-  Platform::UseImageButtonStyle(AboutButton);
+  Platform::SetPicture(Get<GtkImage>("QuitButtonImage"), Images::kQuitButtonImage,
+                       Images::kQuitButtonImage2x, Scale());
+  Platform::SetPicture(Get<GtkImage>("AboutButtonImage"), Images::kAboutButtonImage,
+                       Images::kAboutButtonImage2x, Scale());
+  Platform::UseImageButtonStyle(QuitButton, Scale());
+  Platform::UseImageButtonStyle(AboutButton, Scale());
   for (const TFocusChain& chain : kFocusChains) {
     GList* children = nullptr;
     for (const char* child : chain.children) {

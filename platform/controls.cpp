@@ -2,7 +2,10 @@
 // Frames, pictures, button style and rules shared by both windows.
 #include "platform/controls.h"
 
+#include <set>
 #include <string>
+
+#include "platform/layout_scale.h"
 
 namespace Platform {
 namespace {
@@ -30,24 +33,37 @@ GdkPixbuf* NewPixbuf(const TPicture& picture) {
                                   picture.height, picture.width * 4, nullptr, nullptr);
 }
 
-void SetPicture(GtkImage* image, const TPicture& picture) {
-  GdkPixbuf* pixbuf = NewPixbuf(picture);
+void SetPicture(GtkImage* image, const TPicture& picture, const TPicture& doubled, double scale) {
+  const int width = ScalePixels(picture.width, scale);
+  const int height = ScalePixels(picture.height, scale);
+  GdkPixbuf* pixbuf = nullptr;
+  if (width == picture.width && height == picture.height) {
+    pixbuf = NewPixbuf(picture);
+  } else if (width == doubled.width && height == doubled.height) {
+    pixbuf = NewPixbuf(doubled);
+  } else {
+    GdkPixbuf* source = NewPixbuf(doubled);
+    pixbuf = gdk_pixbuf_scale_simple(
+        source, width, height, width < doubled.width ? GDK_INTERP_HYPER : GDK_INTERP_BILINEAR);
+    g_object_unref(source);
+  }
   gtk_image_set_from_pixbuf(image, pixbuf);
   g_object_unref(pixbuf);
 }
 
-void UseImageButtonStyle(GtkButton* button) {
+void UseImageButtonStyle(GtkButton* button, double scale) {
   // The spacing is a style property, which only a resource-file style can set; the style is
   // bound to the button's name, the control's design name.
-  static bool defined = false;
+  static std::set<int> defined;
+  const int spacing = ScalePixels(8, scale);
+  const std::string style = "VelmoraImageButton" + (spacing == 8 ? "" : std::to_string(spacing));
   std::string rc;
-  if (!defined) {
-    defined = true;
-    rc = "style \"VelmoraImageButton\" { GtkButton::image-spacing = 8 }\n";
+  if (defined.insert(spacing).second) {
+    rc = "style \"" + style + "\" { GtkButton::image-spacing = " + std::to_string(spacing) + " }\n";
   }
   rc += "widget \"*.";
   rc += gtk_widget_get_name(GTK_WIDGET(button));
-  rc += "\" style \"VelmoraImageButton\"\n";
+  rc += "\" style \"" + style + "\"\n";
   gtk_rc_parse_string(rc.c_str());
   gtk_widget_reset_rc_styles(GTK_WIDGET(button));
 }

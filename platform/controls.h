@@ -18,11 +18,13 @@ void RestrictFrame(GtkWindow* window, TFrameButtons buttons);
 // A pixbuf over the picture's static pixels (no copy); the caller owns the reference.
 GdkPixbuf* NewPixbuf(const TPicture& picture);
 
-// Shows the picture in an image control (a picture on a button is one).
-void SetPicture(GtkImage* image, const TPicture& picture);
+// Shows the picture in an image control (a picture on a button is one), at the form's scale:
+// picture as it is at 1, doubled (the same picture drawn at twice the size) at 2, doubled
+// reduced with a good filter in between. Above 2, doubled is enlarged: a small picture never is.
+void SetPicture(GtkImage* image, const TPicture& picture, const TPicture& doubled, double scale);
 
-// A button with a picture keeps the picture 8 px from its caption.
-void UseImageButtonStyle(GtkButton* button);
+// A button with a picture keeps the picture 8 designed pixels from its caption.
+void UseImageButtonStyle(GtkButton* button, double scale);
 
 // A borderless panel used as a horizontal rule takes the theme's window-text colour.
 void PaintRule(GtkWidget* rule, GtkWidget* window);

@@ -9,6 +9,7 @@
 #include "platform/application.h"
 #include "platform/error_report.h"
 #include "platform/fit_to_content.h"
+#include "platform/layout_scale.h"
 
 namespace Platform {
 
@@ -110,6 +111,7 @@ void TForm::Create() {
   g_slist_free(objects);
   gtk_builder_connect_signals_full(builder_, &TForm::ConnectSignal, this);
   window_ = GTK_WINDOW(Find(windowId_.c_str()));
+  scale_ = ScaleToDesktop(window_);
   g_signal_connect(window_, "delete-event", G_CALLBACK(&TForm::DeleteEvent), this);
   destroyHandler_ = g_signal_connect(window_, "destroy", G_CALLBACK(&TForm::Destroyed), this);
   Loaded();
@@ -157,13 +159,14 @@ GObject* TForm::FindOfType(const char* id, GType type) const {
 
 void TForm::Show() {
   if (!window_) Recreate();
-  // Fitted when first shown, after the creation code has written its translated texts: a
+  Guarded([this] { DoShow(); });
+  // Fitted when first shown, after the creation and show code have written its texts: a
   // window never shown (the about window until asked for, both windows of a second copy) then
   // never loads the fonts its texts need. Measuring the about window's title at start-up cost
   // 7 % of the instructions to the first window.
   if (!fitted_) {
     fitted_ = true;
-    FitChildrenToContent(GTK_WIDGET(window_));
+    FitChildrenToContent(window_, scale_);
   }
   gtk_widget_show(GTK_WIDGET(window_));
   gtk_window_present(window_);

@@ -55,6 +55,9 @@ class TForm {
 
   // Null once the window has been destroyed (by another X client, say) until it is read anew.
   GtkWindow* Window() const { return window_; }
+  // The factor the form's designed pixels were multiplied by when it was read (1 at 96 dpi with
+  // a 10-point font).
+  double Scale() const { return scale_; }
   const std::string& ClassName() const { return className_; }
 
   // The object of the description with this id; aborts the program when it is missing, since
@@ -90,6 +93,9 @@ class TForm {
   virtual void Loaded() {}
   // The form's creation event.
   virtual void DoCreate() {}
+  // The form's show event: runs each time the form is about to be shown, before its controls
+  // are fitted to their texts on the first showing.
+  virtual void DoShow() {}
 
  private:
   GObject* FindOfType(const char* id, GType type) const;
@@ -111,6 +117,7 @@ class TForm {
   GtkBuilder* builder_ = nullptr;
   GtkWindow* window_ = nullptr;
   GMainLoop* modalLoop_ = nullptr;
+  double scale_ = 1;
   bool fitted_ = false;  // controls grown to their texts, done before the first show
   gulong hideHandler_ = 0;
   gulong destroyHandler_ = 0;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -113,6 +114,59 @@ TEST(AboutImages, CommittedFilesHoldTheCompiledInPixels) {
     }
     EXPECT_EQ(differing, 0) << "rows differ: run scripts/gen-images and commit the files";
     g_object_unref(pixbuf);
+  }
+}
+
+// Mean difference per channel between two pictures of one size, colours weighted by opacity.
+double MeanDifference(GdkPixbuf* a, GdkPixbuf* b) {
+  const int width = gdk_pixbuf_get_width(a);
+  const int height = gdk_pixbuf_get_height(a);
+  double sum = 0;
+  for (int y = 0; y < height; ++y) {
+    const guchar* p = gdk_pixbuf_get_pixels(a) + y * gdk_pixbuf_get_rowstride(a);
+    const guchar* q = gdk_pixbuf_get_pixels(b) + y * gdk_pixbuf_get_rowstride(b);
+    for (int x = 0; x < width * 4; x += 4) {
+      for (int c = 0; c < 3; ++c)
+        sum += std::abs(p[x + c] * p[x + 3] - q[x + c] * q[x + 3]) / 255.0;
+      sum += std::abs(p[x + 3] - q[x + 3]);
+    }
+  }
+  return sum / (width * height * 4.0);
+}
+
+GdkPixbuf* Pixbuf(const Images::TImage& image) {
+  return gdk_pixbuf_new_from_data(image.rgba, GDK_COLORSPACE_RGB, TRUE, 8, image.width,
+                                  image.height, image.width * 4, nullptr, nullptr);
+}
+
+// Larger screens get the same pictures drawn at twice the size: halved, each is its small
+// picture again; it is not the small picture blown up.
+TEST(AboutImages, DoubledPicturesAreTheSameDrawingsAtTwiceTheSize) {
+  const struct {
+    const char* name;
+    const Images::TImage& normal;
+    const Images::TImage& doubled;
+  } kPairs[] = {
+      {"quit", Images::kQuitButtonImage, Images::kQuitButtonImage2x},
+      {"about", Images::kAboutButtonImage, Images::kAboutButtonImage2x},
+      {"ok", Images::kOkButtonImage, Images::kOkButtonImage2x},
+      {"logo", Images::kLogoImage, Images::kLogoImage2x},
+  };
+  for (const auto& pair : kPairs) {
+    SCOPED_TRACE(pair.name);
+    ASSERT_EQ(pair.doubled.width, 2 * pair.normal.width);
+    ASSERT_EQ(pair.doubled.height, 2 * pair.normal.height);
+    GdkPixbuf* normal = Pixbuf(pair.normal);
+    GdkPixbuf* doubled = Pixbuf(pair.doubled);
+    GdkPixbuf* halved = gdk_pixbuf_scale_simple(doubled, pair.normal.width, pair.normal.height,
+                                                GDK_INTERP_BILINEAR);
+    GdkPixbuf* blownUp = gdk_pixbuf_scale_simple(normal, pair.doubled.width, pair.doubled.height,
+                                                 GDK_INTERP_NEAREST);
+    // Measured: 0.1 to 1.0 apart halved, 1.2 to 7.8 blown up (the logo, drawn on whole
+    // pixels, the least).
+    EXPECT_LT(MeanDifference(halved, normal), 2.0);
+    EXPECT_GT(MeanDifference(blownUp, doubled), 0.5);
+    for (GdkPixbuf* p : {normal, doubled, halved, blownUp}) g_object_unref(p);
   }
 }
 

@@ -1,0 +1,314 @@
+// SPDX-License-Identifier: MIT
+// Both windows as the desktop the test runs on draws them: its resolution, font and language
+// come from the run (a settings daemon beside the private Xvfb, LANG; see layout.cmake). Every
+// text lies inside its control, every control inside what holds it, no two texts lie over each
+// other, every tab opens its page under a real click, and the windows fit the screen.
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "about/about_form.h"
+#include "app/main_form.h"
+#include "platform/application.h"
+#include "tests/gui_driver.h"
+
+namespace {
+
+using namespace GuiDriver;
+
+// A rectangle in the coordinates of its window's client area.
+struct TBox {
+  int x = 0, y = 0, width = 0, height = 0;
+  int Right() const { return x + width; }
+  int Bottom() const { return y + height; }
+  bool Contains(const TBox& b) const {
+    return b.x >= x && b.y >= y && b.Right() <= Right() && b.Bottom() <= Bottom();
+  }
+  bool Overlaps(const TBox& b) const {
+    return b.x < Right() && x < b.Right() && b.y < Bottom() && y < b.Bottom();
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const TBox& b) {
+  return out << b.width << "x" << b.height << "+" << b.x << "+" << b.y;
+}
+
+// The factor the run expects both windows to be scaled by; none where the screen decides.
+std::optional<double> ExpectedScale() {
+  const char* value = std::getenv("VELMORA_EXPECTED_SCALE");
+  if (!value || !*value) return std::nullopt;
+  return std::strtod(value, nullptr);
+}
+
+std::string Name(GtkWidget* widget) {
+  return gtk_widget_get_name(widget);
+}
+
+// A box given relative to widget's allocation, in its top-level window's client coordinates.
+TBox InWindow(GtkWidget* widget, TBox box) {
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  int x = 0;
+  int y = 0;
+  gtk_widget_translate_coordinates(widget, gtk_bin_get_child(GTK_BIN(top)), box.x, box.y, &x, &y);
+  return {x, y, box.width, box.height};
+}
+
+TBox Allocation(GtkWidget* widget) {
+  GtkAllocation a;
+  gtk_widget_get_allocation(widget, &a);
+  return InWindow(widget, {0, 0, a.width, a.height});
+}
+
+// Where the label's text is drawn, at the layout's offsets: across, the advance widths its
+// layout takes (a glyph such as "T" may overhang them by a pixel, as fonts are drawn); down, the
+// ink of its glyphs, accents and descenders included (the line's logical height adds the font's
+// line spacing, which draws nothing).
+TBox TextBox(GtkLabel* label) {
+  int x = 0;
+  int y = 0;
+  gtk_label_get_layout_offsets(label, &x, &y);
+  PangoRectangle ink;
+  PangoRectangle logical;
+  pango_layout_get_pixel_extents(gtk_label_get_layout(label), &ink, &logical);
+  GtkAllocation a;
+  gtk_widget_get_allocation(GTK_WIDGET(label), &a);
+  return InWindow(GTK_WIDGET(label),
+                  {x - a.x + logical.x, y - a.y + ink.y, logical.width, ink.height});
+}
+
+// The control a label belongs to: the label itself when it is placed on its own (in a GtkFixed,
+// as a tab caption or a group box's caption), else the button it names.
+GtkWidget* ControlOf(GtkWidget* label) {
+  GtkWidget* control = label;
+  for (GtkWidget* w = label; w; w = gtk_widget_get_parent(w)) {
+    GtkWidget* parent = gtk_widget_get_parent(w);
+    if (!parent || GTK_IS_FIXED(parent) || GTK_IS_NOTEBOOK(parent)) return w;
+    if (GTK_IS_FRAME(parent) && gtk_frame_get_label_widget(GTK_FRAME(parent)) == w) return w;
+    control = parent;
+  }
+  return control;
+}
+
+void CollectMapped(GtkWidget* widget, std::vector<GtkWidget*>& out) {
+  if (!gtk_widget_get_mapped(widget)) return;
+  out.push_back(widget);
+  if (GTK_IS_CONTAINER(widget)) {
+    gtk_container_forall(
+        GTK_CONTAINER(widget),
+        [](GtkWidget* child, gpointer list) {
+          CollectMapped(child, *static_cast<std::vector<GtkWidget*>*>(list));
+        },
+        &out);
+  }
+}
+
+bool Blank(const char* text) {
+  for (; *text; ++text) {
+    if (!g_ascii_isspace(*text)) return false;
+  }
+  return true;
+}
+
+// Checks everything the window shows at the moment: texts, the controls holding them, the
+// pictures on buttons.
+void CheckShownLayout(GtkWindow* window) {
+  std::vector<GtkWidget*> shown;
+  CollectMapped(GTK_WIDGET(window), shown);
+  const TBox client = Allocation(gtk_bin_get_child(GTK_BIN(window)));
+  struct TText {
+    std::string what;
+    TBox box;
+  };
+  std::vector<TText> texts;
+  for (GtkWidget* widget : shown) {
+    GtkWidget* parent = gtk_widget_get_parent(widget);
+    const bool placed = parent && GTK_IS_FIXED(parent);
+    if (placed) {
+      // Inside every container up to the window's client area.
+      const TBox box = Allocation(widget);
+      for (GtkWidget* holder = parent; holder != GTK_WIDGET(window);
+           holder = gtk_widget_get_parent(holder)) {
+        EXPECT_TRUE(Allocation(holder).Contains(box))
+            << Name(widget) << " " << box << " runs out of " << Name(holder) << " "
+            << Allocation(holder);
+      }
+    }
+    if (GTK_IS_LABEL(widget) && !Blank(gtk_label_get_text(GTK_LABEL(widget)))) {
+      GtkWidget* control = ControlOf(widget);
+      const TBox text = TextBox(GTK_LABEL(widget));
+      const std::string what = Name(control) + " \"" + gtk_label_get_text(GTK_LABEL(widget)) + "\"";
+      EXPECT_TRUE(Allocation(control).Contains(text))
+          << what << ": text " << text << " outside its control " << Allocation(control);
+      EXPECT_TRUE(client.Contains(text)) << what << ": text " << text << " outside the window";
+      texts.push_back({what, text});
+    }
+  }
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    for (std::size_t j = i + 1; j < texts.size(); ++j) {
+      EXPECT_FALSE(texts[i].box.Overlaps(texts[j].box))
+          << texts[i].what << " " << texts[i].box << " lies over " << texts[j].what << " "
+          << texts[j].box;
+    }
+  }
+  // A list shows its chosen item whole (its other items may be wider, as designed).
+  for (GtkWidget* widget : shown) {
+    if (!GTK_IS_CELL_VIEW(widget)) continue;
+    GtkTreePath* row = gtk_cell_view_get_displayed_row(GTK_CELL_VIEW(widget));
+    if (!row) continue;
+    GtkRequisition item{};
+    gtk_cell_view_get_size_of_row(GTK_CELL_VIEW(widget), row, &item);
+    gtk_tree_path_free(row);
+    GtkWidget* list = widget;
+    while (list && !GTK_IS_COMBO_BOX(list)) list = gtk_widget_get_parent(list);
+    EXPECT_GE(Allocation(widget).width, item.width)
+        << (list ? Name(list) : "a list") << " cuts its chosen item";
+  }
+  // A button's picture lies inside it and beside its caption, not under it.
+  for (GtkWidget* widget : shown) {
+    if (!GTK_IS_BUTTON(widget) || !gtk_button_get_image(GTK_BUTTON(widget))) continue;
+    GtkWidget* image = gtk_button_get_image(GTK_BUTTON(widget));
+    if (!gtk_widget_get_mapped(image)) continue;
+    const TBox picture = Allocation(image);
+    EXPECT_TRUE(Allocation(widget).Contains(picture)) << Name(widget) << " picture " << picture;
+    for (const TText& text : texts) {
+      EXPECT_FALSE(picture.Overlaps(text.box))
+          << Name(widget) << " picture lies over " << text.what;
+    }
+  }
+}
+
+// The window's frame lies on the screen, inside the monitor's work area.
+void CheckOnScreen(GtkWindow* window) {
+  GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
+  GdkRectangle frame;
+  gdk_window_get_frame_extents(gdkWindow, &frame);
+  GdkScreen* screen = gtk_window_get_screen(window);
+  GdkRectangle monitor;
+  gdk_screen_get_monitor_geometry(screen, gdk_screen_get_monitor_at_window(screen, gdkWindow),
+                                  &monitor);
+  const TBox monitorBox{monitor.x, monitor.y, monitor.width, monitor.height};
+  const TBox frameBox{frame.x, frame.y, frame.width, frame.height};
+  EXPECT_TRUE(monitorBox.Contains(frameBox))
+      << Name(GTK_WIDGET(window)) << " frame " << frameBox << " on monitor " << monitorBox;
+  EXPECT_FALSE(gtk_window_get_resizable(window));
+  // Centred: the frame's centre within a title bar's height of the monitor's.
+  EXPECT_NEAR(frameBox.x + frameBox.width / 2.0, monitorBox.x + monitorBox.width / 2.0, 2.0);
+  EXPECT_NEAR(frameBox.y + frameBox.height / 2.0, monitorBox.y + monitorBox.height / 2.0, 40.0);
+}
+
+int PictureWidth(GtkWidget* image) {
+  return gdk_pixbuf_get_width(gtk_image_get_pixbuf(GTK_IMAGE(image)));
+}
+
+class Environment : public testing::Environment {
+ public:
+  void SetUp() override {
+    Platform::Application.CreateForm(MainForm);
+    Platform::Application.CreateForm(AboutForm);
+    MainForm->Show();
+    ASSERT_TRUE(ShowAndFocus(MainForm->Window()));
+  }
+};
+const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new Environment);
+
+GtkWidget* M(const char* id) {
+  return GTK_WIDGET(MainForm->Find(id));
+}
+GtkWidget* A(const char* id) {
+  return GTK_WIDGET(AboutForm->Find(id));
+}
+
+TEST(Layout, EveryTabOpensItsPageWithEveryTextInside) {
+  GtkNotebook* notebook = GTK_NOTEBOOK(M("PageControl"));
+  const TBox client = Allocation(M("MainFormClient"));
+  // The first page last, so that the window is left as it started.
+  const int pages = gtk_notebook_get_n_pages(notebook);
+  for (int step = 1; step <= pages; ++step) {
+    const int number = step % pages;
+    GtkWidget* page = gtk_notebook_get_nth_page(notebook, number);
+    GtkWidget* tab = gtk_notebook_get_tab_label(notebook, page);
+    SCOPED_TRACE(Name(page));
+    ASSERT_TRUE(gtk_widget_get_mapped(tab)) << "the tab is not shown";
+    EXPECT_TRUE(client.Contains(Allocation(tab))) << "tab " << Allocation(tab);
+    Click(tab);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          return gtk_notebook_get_current_page(notebook) == number && gtk_widget_get_mapped(page);
+        },
+        3000))
+        << "a click on the tab did not open the page";
+    Pump(50);
+    CheckShownLayout(MainForm->Window());
+  }
+  CheckOnScreen(MainForm->Window());
+}
+
+TEST(Layout, AboutWindowKeepsEveryTextInside) {
+  struct TRun {
+    bool ran = false;
+  } run;
+  const guint source = g_timeout_add(
+      20,
+      [](gpointer data) -> gboolean {
+        GtkWindow* about = AboutForm->Window();
+        if (!gtk_widget_get_visible(GTK_WIDGET(about)) || !gtk_window_is_active(about)) return TRUE;
+        static_cast<TRun*>(data)->ran = true;
+        Pump(50);
+        CheckShownLayout(about);
+        CheckOnScreen(about);
+        AboutForm->Close();
+        return FALSE;
+      },
+      &run);
+  Click(M("AboutButton"));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return run.ran && !gtk_widget_get_visible(GTK_WIDGET(AboutForm->Window())); }, 15000))
+      << "the about window did not open and close";
+  if (!run.ran) g_source_remove(source);
+}
+
+TEST(Layout, WindowsScaleWithTheDesktopText) {
+  const std::optional<double> expected = ExpectedScale();
+  const double scale = MainForm->Scale();
+  if (expected) {
+    EXPECT_NEAR(scale, *expected, 1e-9);
+    EXPECT_NEAR(AboutForm->Scale(), *expected, 1e-9);
+  } else {
+    // The screen is too small for the desktop's text scale: less, but never below the design.
+    EXPECT_GE(scale, 1.0);
+  }
+  const auto scaled = [&](int pixels) { return static_cast<int>(std::lround(pixels * scale)); };
+  // The client area is the designed one scaled; a text that needs more room only enlarges it.
+  const TBox client = Allocation(M("MainFormClient"));
+  EXPECT_GE(client.width, scaled(393));
+  EXPECT_GE(client.height, scaled(473));
+  int x = 0;
+  int y = 0;
+  gtk_container_child_get(GTK_CONTAINER(M("MainFormClient")), M("PageControl"), "x", &x, "y", &y,
+                          nullptr);
+  EXPECT_EQ(x, scaled(16));
+  EXPECT_EQ(y, scaled(24));
+  // Pictures at the scaled sizes.
+  EXPECT_EQ(PictureWidth(gtk_button_get_image(GTK_BUTTON(M("QuitButton")))), scaled(24));
+  EXPECT_EQ(PictureWidth(gtk_button_get_image(GTK_BUTTON(M("AboutButton")))), scaled(24));
+  const double aboutScale = AboutForm->Scale();
+  EXPECT_EQ(PictureWidth(A("Logo")), static_cast<int>(std::lround(64 * aboutScale)));
+  EXPECT_EQ(PictureWidth(gtk_button_get_image(GTK_BUTTON(A("OkButton")))),
+            static_cast<int>(std::lround(24 * aboutScale)));
+  // The program's name in its 22 px bold face, scaled.
+  PangoAttrIterator* attributes =
+      pango_attr_list_get_iterator(gtk_label_get_attributes(GTK_LABEL(A("Label2"))));
+  const auto* size = reinterpret_cast<PangoAttrSize*>(
+      pango_attr_iterator_get(attributes, PANGO_ATTR_ABSOLUTE_SIZE));
+  ASSERT_NE(size, nullptr);
+  EXPECT_NEAR(size->size / double(PANGO_SCALE), 22 * aboutScale, 1.0 / PANGO_SCALE);
+  pango_attr_iterator_destroy(attributes);
+}
+
+}  // namespace
