@@ -29,8 +29,7 @@ bool TApplication::Initialize(int* argc, char*** argv) {
 }
 
 void TApplication::CreateForm(const std::string& className) {
-  if (!CreateRegisteredForm(className))
-    g_error("no form class %s is registered", className.c_str());
+  if (!CreateRegisteredForm(className)) g_error("no form class %s is registered", className.c_str());
 }
 
 TForm* TApplication::FindForm(const std::string& className) const {
@@ -67,9 +66,7 @@ void TApplication::Terminate() {
   terminated_ = true;
 }
 
-void TApplication::TerminateWhenIdle() {
-  terminateWhenIdle_ = true;
-}
+void TApplication::TerminateWhenIdle() { terminateWhenIdle_ = true; }
 
 void TApplication::DestroyForms() {
   while (!forms_.empty()) forms_.pop_back();

@@ -281,10 +281,14 @@ TEST(HostileCatalogueLog, EachRefusedTextSaysWhyInOneDebugLine) {
   ASSERT_TRUE(program.Started()) << program.Error();
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
-  ASSERT_TRUE(ProcessHarness::WaitUntil(
-      [&] { return !XWindows::ViewableWindowsOf(display, program.Pid()).empty(); }, 10000));
+  std::vector<XWindows::TClientWindow> windows;
+  ProcessHarness::WaitUntil(
+      [&] { return !(windows = XWindows::ViewableWindowsOf(display, program.Pid())).empty(); },
+      10000);
+  if (!windows.empty()) XWindows::RequestClose(display, windows.front().id);
   XCloseDisplay(display);
-  program.Kill();
+  ASSERT_FALSE(windows.empty()) << "no window";
+  EXPECT_EQ(program.WaitForExit(5000), std::optional<int>(0));
   // GLib writes debug lines to stdout.
   const std::string said = program.Stdout() + program.Stderr();
   std::vector<std::string> lines;
