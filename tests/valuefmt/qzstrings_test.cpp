@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Tests of FormatWithSIPrefix and RoundToESeries: every documented example, the prefix
+// Tests of FormatWithSIPrefix and RoundToESeries: the worked examples, the prefix
 // boundaries, the 255-byte cut and the extremes of long double.
 #include "valuefmt/qzstrings.h"
 
