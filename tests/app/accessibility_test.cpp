@@ -22,6 +22,9 @@
 #include "platform/error_report.h"
 #include "tests/app/main_window_fixture.h"
 
+// Last: X11 defines macros (None, Bool) that clash with the test framework.
+#include <gdk/gdkx.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -220,28 +223,51 @@ const TControl kControls[] = {
 
 // Runs script from inside the modal loop of the window found by shown, once it is up and
 // active; afterwards waits until it is gone. Returns whether the script ran and the window went.
+// The window manager may map a new window without focus when it comes while another one is
+// still closing (the keys a script presses would then go nowhere): the window is presented
+// again, as a user would click it. One that never gets the focus is hidden after 15 s, which
+// ends its modal loop, so the test fails instead of waiting for ever.
 bool WhileShown(const std::function<GtkWidget*()>& shown, const std::function<void()>& open,
                 const std::function<void()>& script) {
+  constexpr int kTickMs = 20;
   struct TRun {
     const std::function<GtkWidget*()>& shown;
     const std::function<void()>& script;
+    int inactiveTicks = 0;
     bool ran = false;
+    bool done = false;  // the poller has returned FALSE: its source is gone
   } run{shown, script};
   const guint source = g_timeout_add(
-      20,
+      kTickMs,
       [](gpointer data) -> gboolean {
         auto* r = static_cast<TRun*>(data);
         GtkWidget* window = r->shown();
-        if (!window || !gtk_window_is_active(GTK_WINDOW(window))) return TRUE;
+        if (!window) return TRUE;
+        if (!gtk_window_is_active(GTK_WINDOW(window))) {
+          ++r->inactiveTicks;
+          if (r->inactiveTicks * kTickMs >= 15000) {
+            r->done = true;
+            gtk_widget_hide(window);
+            return FALSE;
+          }
+          if (r->inactiveTicks % (1000 / kTickMs) == 0) {
+            // With the server's time now: a window manager ignores an activation older than
+            // the last user action.
+            gtk_window_present_with_time(
+                GTK_WINDOW(window), gdk_x11_get_server_time(gtk_widget_get_window(window)));
+          }
+          return TRUE;
+        }
         r->ran = true;
+        r->done = true;
         r->script();
         return FALSE;
       },
       &run);
   open();
-  const bool ended = WaitUntil([&] { return run.ran && !shown(); }, 15000);
-  if (!run.ran) g_source_remove(source);
-  return ended;
+  const bool ended = WaitUntil([&] { return run.done && !shown(); }, 20000);
+  if (!run.done) g_source_remove(source);
+  return ended && run.ran;
 }
 
 // The text a button shows: its label's, stock labels translated, mnemonics' underscores gone.
