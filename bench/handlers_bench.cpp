@@ -12,9 +12,12 @@
 //   <Handler>/same_inputs     the handler called directly on unchanged inputs: reads, computes,
 //                             finds every label already right.
 // Layout and drawing that the toolkit later does in its idle handlers are not counted.
+// Before them, once: the first switch to each page, from the switch until the page is laid out
+// and drawn (target: under 5 ms).
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 
 #include "about/about_form.h"
@@ -127,6 +130,25 @@ BENCHMARK(BM_SameInputs<&TMainForm::CodeChange>)->Name("CodeChange/same_inputs")
 BENCHMARK(BM_SameInputs<&TMainForm::LedChange>)->Name("LedChange/same_inputs");
 BENCHMARK(BM_SameInputs<&TMainForm::RegulChange>)->Name("RegulChange/same_inputs");
 
+// Each page switched to for the first time, as a user's click on its tab would, timed until
+// the toolkit has nothing left to lay out or draw; then back to the first page.
+void PrintFirstSwitches() {
+  GtkNotebook* notebook = GTK_NOTEBOOK(Control("PageControl"));
+  std::printf("First switch to each page, until laid out and drawn; target: under 5 ms.\n");
+  for (int page = 1; page < gtk_notebook_get_n_pages(notebook); ++page) {
+    const auto start = std::chrono::steady_clock::now();
+    gtk_notebook_set_current_page(notebook, page);
+    PumpPending();
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    std::printf(
+        "  %-28s %6.2f ms\n",
+        gtk_notebook_get_tab_label_text(notebook, gtk_notebook_get_nth_page(notebook, page)),
+        took.count());
+  }
+  gtk_notebook_set_current_page(notebook, 0);
+  PumpPending();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,6 +165,7 @@ int main(int argc, char** argv) {
     g_usleep(2000);
   }
   PumpPending();
+  PrintFirstSwitches();
   std::printf("Handler time on the real main window; target: each well under 20 us.\n");
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -4,6 +4,7 @@
 #include "platform/fit_to_content.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -381,16 +382,12 @@ bool GrowWhatTheLayoutCuts(GtkWindow* window, const std::vector<GtkWidget*>& tex
   return grown;
 }
 
-}  // namespace
-
-void FitChildrenToContent(GtkWindow* window, double scale) {
+// Fits the controls that are shown, with the design recorded before anything grew: each round
+// grows only what did not fit; a few settle any layout.
+void FitShown(GtkWindow* window, double scale, const TBoxes& design) {
   GtkWidget* client = gtk_bin_get_child(GTK_BIN(window));
-  if (!client) return;
-  TBoxes design;
-  Record(client, design);
   std::vector<GtkWidget*> texts;
   if (scale != 1) CollectTexts(client, &texts);
-  // Each round grows only what did not fit; a few settle any layout.
   constexpr int kRounds = 4;
   for (int round = 0; round < kRounds; ++round) {
     const TSize need = Fit(client, design);
@@ -401,6 +398,132 @@ void FitChildrenToContent(GtkWindow* window, double scale) {
     // out and measuring every text's ink before it is shown would cost 6 % of the start-up.
     if (scale == 1 || !GrowWhatTheLayoutCuts(window, texts)) break;
   }
+}
+
+// The controls of the notebook pages nobody sees yet, hidden while the shown page is fitted:
+// measuring and shaping them is a sixth of the work up to the first frame. They are shown and
+// fitted at the first idle moment after the map, or when their page is switched to, whichever
+// comes first; nothing is drawn in between.
+struct TSetAside {
+  double scale = 1;
+  TBoxes design;
+  std::vector<GtkWidget*> controls;
+  std::vector<std::pair<GtkWidget*, gulong>> switchHandlers;
+  guint idle = 0;
+};
+
+constexpr char kSetAsideKey[] = "velmora-set-aside";
+
+void SetAsideHiddenPages(GtkWidget* widget, TSetAside& aside) {
+  if (GTK_IS_NOTEBOOK(widget)) {
+    GtkNotebook* notebook = GTK_NOTEBOOK(widget);
+    const gint current = gtk_notebook_get_current_page(notebook);
+    for (gint i = 0; i < gtk_notebook_get_n_pages(notebook); ++i) {
+      GtkWidget* page = gtk_notebook_get_nth_page(notebook, i);
+      if (i == current || !GTK_IS_CONTAINER(page)) continue;
+      // The page itself stays: its tab is part of the first frame.
+      for (GtkWidget* control : Children(page)) {
+        gtk_widget_hide(control);
+        aside.controls.push_back(control);
+      }
+    }
+  }
+  if (HasOwnControls(widget)) {
+    for (GtkWidget* child : Children(widget)) SetAsideHiddenPages(child, aside);
+  }
+}
+
+// A window placed at the centre of the screen when it was mapped stays there when a page set
+// aside makes it grow, where it would have been placed had it been fitted whole: the toolkit
+// places a centred window only when it first maps it. (As the toolkit does, on the monitor at
+// the centre of the screen, and never past its edges.)
+void KeepCentred(GtkWindow* window) {
+  if (!gtk_widget_get_mapped(GTK_WIDGET(window))) return;
+  GtkWindowPosition position = GTK_WIN_POS_NONE;
+  g_object_get(window, "window-position", &position, nullptr);
+  if (position != GTK_WIN_POS_CENTER) return;
+  GtkRequisition size{};
+  gtk_widget_size_request(GTK_WIDGET(window), &size);
+  GdkScreen* screen = gtk_window_get_screen(window);
+  GdkRectangle monitor;
+  gdk_screen_get_monitor_geometry(
+      screen,
+      gdk_screen_get_monitor_at_point(screen, gdk_screen_get_width(screen) / 2,
+                                      gdk_screen_get_height(screen) / 2),
+      &monitor);
+  const auto centred = [](int start, int length, int extent) {
+    return std::max(start, std::min(start + (length - extent) / 2, start + length - extent));
+  };
+  gtk_window_move(window, centred(monitor.x, monitor.width, size.width),
+                  centred(monitor.y, monitor.height, size.height));
+}
+
+void FitSetAside(GtkWindow* window) {
+  auto* aside = static_cast<TSetAside*>(g_object_get_data(G_OBJECT(window), kSetAsideKey));
+  if (!aside) return;
+  for (const auto& [notebook, handler] : aside->switchHandlers)
+    g_signal_handler_disconnect(notebook, handler);
+  aside->switchHandlers.clear();
+  for (GtkWidget* control : aside->controls) gtk_widget_show(control);
+  // The whole window again, as if nothing had been set aside: what the shown page took is
+  // taken again, and a page that needs more grows the notebook.
+  GtkWidget* client = gtk_bin_get_child(GTK_BIN(window));
+  const TSize before = SetSize(client);
+  FitShown(window, aside->scale, aside->design);
+  const TSize after = SetSize(client);
+  if (after.width != before.width || after.height != before.height) KeepCentred(window);
+  g_object_set_data(G_OBJECT(window), kSetAsideKey, nullptr);
+}
+
+gboolean FitSetAsideWhenIdle(gpointer window) {
+  auto* aside = static_cast<TSetAside*>(g_object_get_data(G_OBJECT(window), kSetAsideKey));
+  if (aside) aside->idle = 0;  // this source ends with this call
+  FitSetAside(GTK_WINDOW(window));
+  return FALSE;
+}
+
+// Run before the notebook shows the page: the page is complete in the frame that shows it.
+void FitSetAsideBeforeSwitch(GtkNotebook* notebook, gpointer, guint, gpointer) {
+  FitSetAside(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(notebook))));
+}
+
+void Connect(GtkWidget* widget, TSetAside& aside) {
+  if (GTK_IS_NOTEBOOK(widget)) {
+    aside.switchHandlers.emplace_back(
+        widget,
+        g_signal_connect(widget, "switch-page", G_CALLBACK(FitSetAsideBeforeSwitch), nullptr));
+  }
+  if (HasOwnControls(widget)) {
+    for (GtkWidget* child : Children(widget)) Connect(child, aside);
+  }
+}
+
+}  // namespace
+
+void FitChildrenToContent(GtkWindow* window, double scale) {
+  GtkWidget* client = gtk_bin_get_child(GTK_BIN(window));
+  if (!client) return;
+  auto aside = std::make_unique<TSetAside>();
+  aside->scale = scale;
+  Record(client, aside->design);
+  SetAsideHiddenPages(client, *aside);
+  FitShown(window, scale, aside->design);
+  if (aside->controls.empty()) return;
+  Connect(client, *aside);
+  // Above the toolkit's resizing and redrawing: the window's first frame is drawn with every
+  // page fitted.
+  aside->idle = g_idle_add_full(G_PRIORITY_HIGH_IDLE, FitSetAsideWhenIdle, g_object_ref(window),
+                                g_object_unref);
+  g_object_set_data_full(G_OBJECT(window), kSetAsideKey, aside.release(), [](gpointer data) {
+    auto* dropped = static_cast<TSetAside*>(data);
+    if (dropped->idle != 0) g_source_remove(dropped->idle);
+    delete dropped;
+  });
+  // A window destroyed first takes the controls with it: nothing is left to fit.
+  g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget* destroyed, gpointer) {
+                     g_object_set_data(G_OBJECT(destroyed), kSetAsideKey, nullptr);
+                   }),
+                   nullptr);
 }
 
 }  // namespace Platform

@@ -253,8 +253,8 @@ bool WhileShown(const std::function<GtkWidget*()>& shown, const std::function<vo
           if (r->inactiveTicks % (1000 / kTickMs) == 0) {
             // With the server's time now: a window manager ignores an activation older than
             // the last user action.
-            gtk_window_present_with_time(
-                GTK_WINDOW(window), gdk_x11_get_server_time(gtk_widget_get_window(window)));
+            gtk_window_present_with_time(GTK_WINDOW(window),
+                                         gdk_x11_get_server_time(gtk_widget_get_window(window)));
           }
           return TRUE;
         }
@@ -520,11 +520,14 @@ TEST_F(Accessibility, ErrorReportIsAnAlertWithOkAndCancel) {
           // Enter presses OK; Cancel would end the test program. Under load a key can reach
           // the server before the report takes the focus: press again while it stays open.
           PressKey("Return");
-          g_timeout_add(1000, [](gpointer) -> gboolean {
-            if (!ShownReport()) return FALSE;
-            PressKey("Return");
-            return TRUE;
-          }, nullptr);
+          g_timeout_add(
+              1000,
+              [](gpointer) -> gboolean {
+                if (!ShownReport()) return FALSE;
+                PressKey("Return");
+                return TRUE;
+              },
+              nullptr);
         }));
     EXPECT_EQ(buttons, (std::vector<std::string>{"Cancel", "OK"}));
     EXPECT_EQ(defaultButton, "OK");

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The platform layer's forms on a small form of their own: controls read by kind, the error
-// report's guard, and forms whose windows are destroyed.
+// The platform layer's forms on small forms of their own: controls read by kind, the error
+// report's guard, forms whose windows are destroyed, and the pages a first showing fits late.
 #include "platform/form.h"
 
 #include <functional>
@@ -13,6 +13,9 @@
 #include "platform/application.h"
 #include "platform/error_report.h"
 #include "tests/gui_driver.h"
+
+// Last: X11 defines macros (None, Bool) that clash with the test framework.
+#include <gdk/gdkx.h>
 
 extern "C" GResource* form_test_get_resource();
 
@@ -240,6 +243,118 @@ TEST(FormDestroyed, ADestroyedMainFormEndsTheEventLoopEvenFromInsideAModalShowin
   EXPECT_EQ(status, 0);
   EXPECT_EQ(gMainProbe->Window(), nullptr);
   EXPECT_EQ(Platform::Application.MainFormWindow(), nullptr);
+}
+
+// A window whose hidden page needs more room than its shown one: the pages nobody sees at the
+// first showing are fitted after the map, at the first idle moment or when switched to.
+const Platform::TFormRegistration kFitRegistration("TFitProbeForm", form_test_get_resource,
+                                                   "/velmora/tests/fit_probe.ui");
+
+class TFitProbeForm : public Platform::TForm {
+ public:
+  TFitProbeForm() : TForm("TFitProbeForm", "FitProbeForm", nullptr, 0) {}
+  GtkWidget* W(const char* id) const { return GTK_WIDGET(Find(id)); }
+  GtkNotebook* Pages() const { return GTK_NOTEBOOK(Find("Pages")); }
+};
+
+int NaturalWidth(GtkWidget* label) {
+  PangoRectangle logical;
+  pango_layout_get_pixel_extents(gtk_label_get_layout(GTK_LABEL(label)), nullptr, &logical);
+  return logical.width;
+}
+
+struct TFitted {
+  int windowWidth = 0;
+  int windowHeight = 0;
+  int labelWidth = 0;  // the long caption's box
+};
+
+TFitted ReadFitted(const TFitProbeForm& form) {
+  TFitted fitted;
+  GtkRequisition window{};
+  gtk_widget_size_request(GTK_WIDGET(form.Window()), &window);
+  fitted.windowWidth = window.width;
+  fitted.windowHeight = window.height;
+  gtk_widget_get_size_request(form.W("LongLabel"), &fitted.labelWidth, nullptr);
+  return fitted;
+}
+
+// Shows the form with the given page in front and lets it settle: mapped, first idle past.
+TFitted ShowSettled(TFitProbeForm& form, int page) {
+  form.Create();
+  gtk_notebook_set_current_page(form.Pages(), page);
+  form.Show();
+  EXPECT_TRUE(
+      GuiDriver::WaitUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(form.Window())); }));
+  GuiDriver::Pump(100);
+  return ReadFitted(form);
+}
+
+TEST(FitLater, AHiddenPageIsFittedAsIfItHadBeenShownFirst) {
+  TFitted fitted[2];
+  for (int page = 0; page < 2; ++page) {
+    SCOPED_TRACE(page);
+    TFitProbeForm form;
+    fitted[page] = ShowSettled(form, page);
+    GtkWidget* label = form.W("LongLabel");
+    EXPECT_TRUE(gtk_widget_get_visible(label));
+    EXPECT_GE(fitted[page].labelWidth, NaturalWidth(label)) << "the caption is cut";
+    EXPECT_GT(fitted[page].windowWidth, 200 + 2 * 8) << "the window did not grow with its page";
+
+    // Still centred, where a window fitted whole would have been placed.
+    GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(form.Window()));
+    ASSERT_TRUE(GuiDriver::WaitUntil([&] {
+      gint width = 0;
+      gdk_drawable_get_size(gdkWindow, &width, nullptr);
+      return width == fitted[page].windowWidth;
+    }));
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(gdkWindow, &frame);
+    GdkScreen* screen = gdk_screen_get_default();
+    EXPECT_NEAR(frame.x + frame.width / 2.0, gdk_screen_get_width(screen) / 2.0, 2.0);
+  }
+  EXPECT_EQ(fitted[0].windowWidth, fitted[1].windowWidth);
+  EXPECT_EQ(fitted[0].windowHeight, fitted[1].windowHeight);
+  EXPECT_EQ(fitted[0].labelWidth, fitted[1].labelWidth);
+}
+
+TEST(FitLater, APageSwitchedToBeforeTheFirstIdleIsCompleteWhenItShows) {
+  TFitProbeForm reference;
+  const TFitted settled = ShowSettled(reference, 0);
+
+  TFitProbeForm form;
+  form.Create();
+  form.Show();
+  // No event handled yet: the switch itself must bring the page in whole.
+  struct TSeen {
+    TFitProbeForm* form;
+    TFitted fitted;
+    bool visible = false;
+  } seen{&form, {}};
+  const gulong handler = g_signal_connect_after(
+      form.Pages(), "switch-page", G_CALLBACK(+[](GtkNotebook*, gpointer, guint, gpointer data) {
+        auto* s = static_cast<TSeen*>(data);
+        s->fitted = ReadFitted(*s->form);
+        s->visible = gtk_widget_get_visible(s->form->W("LongLabel"));
+      }),
+      &seen);
+  gtk_notebook_set_current_page(form.Pages(), 1);
+  g_signal_handler_disconnect(form.Pages(), handler);
+  EXPECT_TRUE(seen.visible);
+  EXPECT_EQ(seen.fitted.labelWidth, settled.labelWidth);
+  EXPECT_EQ(seen.fitted.windowWidth, settled.windowWidth);
+  EXPECT_EQ(seen.fitted.windowHeight, settled.windowHeight);
+}
+
+// Destroyed before the first idle: nothing is left to fit, and nothing touches what is gone
+// (the sanitizer build would catch it).
+TEST(FitLater, AWindowDestroyedBeforeItsHiddenPagesAreFittedLeavesNothingBehind) {
+  TFitProbeForm form;
+  form.Create();
+  form.Show();
+  gtk_widget_destroy(GTK_WIDGET(form.Window()));
+  GuiDriver::Pump(50);
+  EXPECT_EQ(form.Window(), nullptr);
 }
 
 }  // namespace
