@@ -225,7 +225,7 @@ const TControl kControls[] = {
 // active; afterwards waits until it is gone. Returns whether the script ran and the window went.
 // The window manager may map a new window without focus when it comes while another one is
 // still closing (the keys a script presses would then go nowhere): the window is presented
-// again, as a user would click it. One that never gets the focus is hidden after 15 s, which
+// again and clicked, as a user would. One that never gets the focus is hidden after 15 s, which
 // ends its modal loop, so the test fails instead of waiting for ever.
 bool WhileShown(const std::function<GtkWidget*()>& shown, const std::function<void()>& open,
                 const std::function<void()>& script) {
@@ -255,6 +255,15 @@ bool WhileShown(const std::function<GtkWidget*()>& shown, const std::function<vo
             // the last user action.
             gtk_window_present_with_time(GTK_WINDOW(window),
                                          gdk_x11_get_server_time(gtk_widget_get_window(window)));
+          }
+          if (r->inactiveTicks % (1000 / kTickMs) == 500 / kTickMs &&
+              gtk_widget_get_mapped(window)) {
+            // And as a user would: a click in its middle (its text), which any window manager
+            // answers with the focus.
+            int x = 0;
+            int y = 0;
+            WidgetCentre(window, x, y);
+            ClickAt(x, y);
           }
           return TRUE;
         }
