@@ -5,6 +5,8 @@
 
 #include <gdk/gdk.h>
 #include <gdk/gdkx.h>
+// The display's queue of events read but not handled yet.
+#include <X11/Xlibint.h>
 
 namespace Platform {
 namespace {
@@ -27,12 +29,26 @@ bool IsLiveWindowOfOurs(Display* display, XID id) {
   return object && GDK_IS_WINDOW(object) && !gdk_window_is_destroyed(GDK_WINDOW(object));
 }
 
+// Whether the server told of a window of ours destroyed before it refused a request: its
+// DestroyNotify came first and waits in the queue. A request made on what that window took with
+// it (a picture drawn into) fails with an error naming no window, read before GDK has handled
+// the event.
+bool DestructionQueued(Display* display) {
+  for (const _XQEvent* queued = display->head; queued; queued = queued->next) {
+    if (queued->event.type == DestroyNotify &&
+        IsLiveWindowOfOurs(display, queued->event.xdestroywindow.window))
+      return true;
+  }
+  return false;
+}
+
 int HandleXError(Display* display, XErrorEvent* error) {
   // Only another client can make the server refuse a window GDK holds alive: GDK sends nothing
   // for windows it destroyed itself. What was sent with it (a pixmap made on that window, then
   // drawn into and freed) fails too.
   const bool missing = error->error_code == BadWindow || error->error_code == BadDrawable;
-  if (missing && IsLiveWindowOfOurs(display, error->resourceid)) TolerateRequestsSentSoFar(display);
+  if ((missing && IsLiveWindowOfOurs(display, error->resourceid)) || DestructionQueued(display))
+    TolerateRequestsSentSoFar(display);
   if (error->serial < gToleratedBelow) return 0;
   return gToolkitHandler ? gToolkitHandler(display, error) : 0;
 }
