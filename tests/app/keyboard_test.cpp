@@ -53,17 +53,8 @@ int Highlighted(GtkWidget* popup) {
   return position;
 }
 
-class Keyboard : public testing::Test {
+class Keyboard : public TMainWindowTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(ShowAndFocus(MainForm->Window()));
-    TakeErrorReports();
-  }
-  void TearDown() override {
-    Pump(100);
-    EXPECT_EQ(TakeErrorReports(), std::vector<std::string>{}) << "unexpected error reports";
-  }
-
   // Presses Tab (or Shift+Tab) until the control has the focus; fails after a full round.
   void TabTo(const char* id, bool backwards = false) {
     for (int presses = 0; Focused() != id && presses < 12; ++presses) {

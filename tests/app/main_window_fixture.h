@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,20 @@ class TEnvironment : public testing::Environment {
     MainForm->Show();
     ASSERT_TRUE(GuiDriver::ShowAndFocus(MainForm->Window()));
     GuiDriver::StartAnsweringErrorReports();
+  }
+};
+
+// A test on the shown, focused main window; it fails on any error report it causes.
+class TMainWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(GuiDriver::ShowAndFocus(MainForm->Window()));
+    GuiDriver::TakeErrorReports();
+  }
+  void TearDown() override {
+    GuiDriver::Pump(100);
+    EXPECT_EQ(GuiDriver::TakeErrorReports(), std::vector<std::string>{})
+        << "unexpected error reports";
   }
 };
 

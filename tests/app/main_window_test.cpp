@@ -21,17 +21,8 @@ const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new TEnvironm
 bool Sensitive(const char* id) { return gtk_widget_get_sensitive(W(id)); }
 bool Active(const char* id) { return Ticked(id); }
 
-class MainWindow : public testing::Test {
+class MainWindow : public TMainWindowTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(ShowAndFocus(MainForm->Window()));
-    TakeErrorReports();
-  }
-  void TearDown() override {
-    Pump(100);
-    EXPECT_EQ(TakeErrorReports(), std::vector<std::string>{}) << "unexpected error reports";
-  }
-
   void ShowPage(const char* page) {
     GtkNotebook* notebook = GTK_NOTEBOOK(W("PageControl"));
     const int number = gtk_notebook_page_num(notebook, W(page));

@@ -96,15 +96,10 @@ GtkWidget* ShownPopupOf(GtkWidget* combo) {
   return found;
 }
 
-class Tabs : public testing::Test {
+class Tabs : public TMainWindowTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(ShowAndFocus(MainForm->Window()));
-    TakeErrorReports();
-  }
   void TearDown() override {
-    Pump(100);
-    EXPECT_EQ(TakeErrorReports(), std::vector<std::string>{}) << "unexpected error reports";
+    TMainWindowTest::TearDown();
     for (const char* id : kResultLabels) {
       std::string text = LabelText(id);
       std::transform(text.begin(), text.end(), text.begin(), ::tolower);
