@@ -105,12 +105,15 @@ void TAboutForm::Loaded() {
   gtk_label_set_text(UrlLabel, (std::string(AboutUrl) + "/").c_str());
 }
 
+// Run before each showing and again at each activation: only a text that changed is written.
 void TAboutForm::Translate(GObject*) {
   using namespace Declarations;
-  gtk_window_set_title(Window(), Text(kAboutFormTitle).c_str());
-  gtk_label_set_text(Label2, kApplicationName);
-  gtk_label_set_text(Label3, kVersion);
-  gtk_label_set_text(DescriptionLabel, Text(kDescriptionString).c_str());
+  const std::string title = Text(kAboutFormTitle);
+  const gchar* shown = gtk_window_get_title(Window());
+  if (!shown || title != shown) gtk_window_set_title(Window(), title.c_str());
+  Platform::SetLabelText(Label2, kApplicationName);
+  Platform::SetLabelText(Label3, kVersion);
+  Platform::SetLabelText(DescriptionLabel, Text(kDescriptionString));
 }
 
 void TAboutForm::FormActivate(GObject*) {

@@ -96,9 +96,7 @@ void SetEntryText(GtkEntry* entry, const std::string& text) {
   if (text != gtk_entry_get_text(entry)) gtk_entry_set_text(entry, text.c_str());
 }
 
-void SetLabelText(GtkLabel* label, const std::string& text) {
-  if (text != gtk_label_get_text(label)) gtk_label_set_text(label, text.c_str());
-}
+using Platform::SetLabelText;
 
 // A button's label is rebuilt, image and all, on every set: skip texts it already shows.
 void SetButtonLabel(GtkButton* button, const std::string& text) {

@@ -73,4 +73,8 @@ void PaintRule(GtkWidget* rule, GtkWidget* window) {
   gtk_widget_modify_bg(rule, GTK_STATE_NORMAL, &gtk_widget_get_style(window)->fg[GTK_STATE_NORMAL]);
 }
 
+void SetLabelText(GtkLabel* label, const std::string& text) {
+  if (text != gtk_label_get_text(label)) gtk_label_set_text(label, text.c_str());
+}
+
 }  // namespace Platform

@@ -2,6 +2,8 @@
 // What both windows do to their frames and controls beyond their descriptions.
 #pragma once
 
+#include <string>
+
 #include <gtk/gtk.h>
 
 #include "platform/picture.h"
@@ -25,6 +27,10 @@ void SetPicture(GtkImage* image, const TPicture& picture, const TPicture& double
 
 // A button with a picture keeps the picture 8 designed pixels from its caption.
 void UseImageButtonStyle(GtkButton* button, double scale);
+
+// Writes a label's text unless it shows it already: the same text written again would be laid
+// out and measured anew.
+void SetLabelText(GtkLabel* label, const std::string& text);
 
 // A borderless panel used as a horizontal rule takes the theme's window-text colour.
 void PaintRule(GtkWidget* rule, GtkWidget* window);
