@@ -252,4 +252,58 @@ std::vector<std::string> TakeErrorReports() {
   return reports;
 }
 
+// A window manager may map a new window without the focus when it comes while another one is
+// still closing: the keys a script presses would then go nowhere.
+bool WhileShown(const std::function<GtkWidget*()>& shown, const std::function<void()>& open,
+                const std::function<void()>& script) {
+  constexpr int kTickMs = 20;
+  struct TRun {
+    const std::function<GtkWidget*()>& shown;
+    const std::function<void()>& script;
+    int inactiveTicks = 0;
+    bool ran = false;
+    bool done = false;  // the poller has returned FALSE: its source is gone
+  } run{shown, script};
+  const guint source = g_timeout_add(
+      kTickMs,
+      [](gpointer data) -> gboolean {
+        auto* r = static_cast<TRun*>(data);
+        GtkWidget* window = r->shown();
+        if (!window) return TRUE;
+        if (!gtk_window_is_active(GTK_WINDOW(window))) {
+          ++r->inactiveTicks;
+          if (r->inactiveTicks * kTickMs >= 15000) {
+            r->done = true;
+            gtk_widget_hide(window);
+            return FALSE;
+          }
+          if (r->inactiveTicks % (1000 / kTickMs) == 0) {
+            // With the server's time now: a window manager ignores an activation older than
+            // the last user action.
+            gtk_window_present_with_time(GTK_WINDOW(window),
+                                         gdk_x11_get_server_time(gtk_widget_get_window(window)));
+          }
+          if (r->inactiveTicks % (1000 / kTickMs) == 500 / kTickMs &&
+              gtk_widget_get_mapped(window)) {
+            // And as a user would: a click, which any window manager answers with the focus;
+            // just inside the top left corner, in the window's margin, where no control is.
+            int x = 0;
+            int y = 0;
+            gdk_window_get_origin(gtk_widget_get_window(window), &x, &y);
+            ClickAt(x + 2, y + 2);
+          }
+          return TRUE;
+        }
+        r->ran = true;
+        r->done = true;
+        r->script();
+        return FALSE;
+      },
+      &run);
+  open();
+  const bool ended = WaitUntil([&] { return run.done && !shown(); }, 20000);
+  if (!run.done) g_source_remove(source);
+  return ended && run.ran;
+}
+
 }  // namespace GuiDriver

@@ -47,6 +47,14 @@ bool ClearFocusedEntry(GtkWidget* entry);
 // Puts text on the clipboard and pastes it with Ctrl+V into the focused widget.
 void Paste(const std::string& text);
 
+// A modal window runs its own loop, inside which the test's code cannot go on: calls open,
+// runs script from inside that loop once the window found by shown (nullptr while there is
+// none) is up and active, then waits until it is gone. A window mapped without the focus is
+// presented and clicked as a user would; one that never gets it is hidden after 15 s, which ends
+// its loop. Returns whether the script ran and the window went.
+bool WhileShown(const std::function<GtkWidget*()>& shown, const std::function<void()>& open,
+                const std::function<void()>& script);
+
 // The open toplevel window whose widget name is name, if it is visible; nullptr otherwise.
 GtkWidget* VisibleWindowNamed(const char* name);
 

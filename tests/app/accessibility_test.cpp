@@ -22,9 +22,6 @@
 #include "platform/error_report.h"
 #include "tests/app/main_window_fixture.h"
 
-// Last: X11 defines macros (None, Bool) that clash with the test framework.
-#include <gdk/gdkx.h>
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -221,64 +218,6 @@ const TControl kControls[] = {
     {"CurrentRegulUnitLabel2", ATK_ROLE_LABEL, kItsValue, "CurrentRegulLabel2", {}},
 };
 
-// Runs script from inside the modal loop of the window found by shown, once it is up and
-// active; afterwards waits until it is gone. Returns whether the script ran and the window went.
-// The window manager may map a new window without focus when it comes while another one is
-// still closing (the keys a script presses would then go nowhere): the window is presented
-// again and clicked, as a user would. One that never gets the focus is hidden after 15 s, which
-// ends its modal loop, so the test fails instead of waiting for ever.
-bool WhileShown(const std::function<GtkWidget*()>& shown, const std::function<void()>& open,
-                const std::function<void()>& script) {
-  constexpr int kTickMs = 20;
-  struct TRun {
-    const std::function<GtkWidget*()>& shown;
-    const std::function<void()>& script;
-    int inactiveTicks = 0;
-    bool ran = false;
-    bool done = false;  // the poller has returned FALSE: its source is gone
-  } run{shown, script};
-  const guint source = g_timeout_add(
-      kTickMs,
-      [](gpointer data) -> gboolean {
-        auto* r = static_cast<TRun*>(data);
-        GtkWidget* window = r->shown();
-        if (!window) return TRUE;
-        if (!gtk_window_is_active(GTK_WINDOW(window))) {
-          ++r->inactiveTicks;
-          if (r->inactiveTicks * kTickMs >= 15000) {
-            r->done = true;
-            gtk_widget_hide(window);
-            return FALSE;
-          }
-          if (r->inactiveTicks % (1000 / kTickMs) == 0) {
-            // With the server's time now: a window manager ignores an activation older than
-            // the last user action.
-            gtk_window_present_with_time(GTK_WINDOW(window),
-                                         gdk_x11_get_server_time(gtk_widget_get_window(window)));
-          }
-          if (r->inactiveTicks % (1000 / kTickMs) == 500 / kTickMs &&
-              gtk_widget_get_mapped(window)) {
-            // And as a user would: a click in its middle (its text), which any window manager
-            // answers with the focus.
-            int x = 0;
-            int y = 0;
-            WidgetCentre(window, x, y);
-            ClickAt(x, y);
-          }
-          return TRUE;
-        }
-        r->ran = true;
-        r->done = true;
-        r->script();
-        return FALSE;
-      },
-      &run);
-  open();
-  const bool ended = WaitUntil([&] { return run.done && !shown(); }, 20000);
-  if (!run.done) g_source_remove(source);
-  return ended && run.ran;
-}
-
 // The text a button shows: its label's, stock labels translated, mnemonics' underscores gone.
 std::string ShownText(GtkWidget* widget) {
   if (GTK_IS_LABEL(widget)) return gtk_label_get_text(GTK_LABEL(widget));
@@ -289,11 +228,6 @@ std::string ShownText(GtkWidget* widget) {
     g_list_free(children);
   }
   return text;
-}
-
-GtkWidget* ShownAbout() {
-  GtkWidget* about = GTK_WIDGET(AboutForm->Window());
-  return gtk_widget_get_visible(about) ? about : nullptr;
 }
 
 GtkWidget* ShownReport() {

@@ -269,26 +269,10 @@ TEST_F(Keyboard, TabsSwitchFromTheButtonsToo) {
 // is back on the button.
 TEST_F(Keyboard, AboutWindowOpensAndClosesWithKeys) {
   TabTo("AboutButton");
-  struct TRun {
-    bool sawIt = false;
-  } run;
   // The about window runs its own modal loop: the keys that close it are sent from inside it.
-  const guint source = g_timeout_add(
-      20,
-      [](gpointer data) -> gboolean {
-        GtkWindow* about = AboutForm->Window();
-        if (!gtk_widget_get_visible(GTK_WIDGET(about)) || !gtk_window_is_active(about)) return TRUE;
-        static_cast<TRun*>(data)->sawIt = true;
-        PressKey("Escape");
-        return FALSE;
-      },
-      &run);
-  PressKey("space");
-  if (!WaitUntil([&] { return run.sawIt; }, 10000)) {
-    g_source_remove(source);
-    FAIL() << "the about window did not open";
-  }
-  EXPECT_TRUE(WaitUntil([] { return !gtk_widget_get_visible(GTK_WIDGET(AboutForm->Window())); }));
+  ASSERT_TRUE(WhileShown(
+      ShownAbout, [] { PressKey("space"); }, [] { PressKey("Escape"); }))
+      << "the about window did not open and close";
   EXPECT_TRUE(WaitUntil([] { return gtk_window_is_active(MainForm->Window()); }));
   EXPECT_EQ(Focused(), "AboutButton");
 }

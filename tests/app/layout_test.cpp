@@ -250,27 +250,20 @@ TEST(Layout, EveryTabOpensItsPageWithEveryTextInside) {
 }
 
 TEST(Layout, AboutWindowKeepsEveryTextInside) {
-  struct TRun {
-    bool ran = false;
-  } run;
-  const guint source = g_timeout_add(
-      20,
-      [](gpointer data) -> gboolean {
+  const auto shownAbout = []() -> GtkWidget* {
+    GtkWidget* about = GTK_WIDGET(AboutForm->Window());
+    return gtk_widget_get_visible(about) ? about : nullptr;
+  };
+  ASSERT_TRUE(WhileShown(
+      shownAbout, [] { Click(M("AboutButton")); },
+      [] {
         GtkWindow* about = AboutForm->Window();
-        if (!gtk_widget_get_visible(GTK_WIDGET(about)) || !gtk_window_is_active(about)) return TRUE;
-        static_cast<TRun*>(data)->ran = true;
         Pump(50);
         CheckShownLayout(about);
         CheckOnScreen(about);
         AboutForm->Close();
-        return FALSE;
-      },
-      &run);
-  Click(M("AboutButton"));
-  ASSERT_TRUE(WaitUntil(
-      [&] { return run.ran && !gtk_widget_get_visible(GTK_WIDGET(AboutForm->Window())); }, 15000))
+      }))
       << "the about window did not open and close";
-  if (!run.ran) g_source_remove(source);
 }
 
 TEST(Layout, WindowsScaleWithTheDesktopText) {

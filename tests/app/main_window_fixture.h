@@ -49,4 +49,10 @@ inline bool Ticked(const char* id) {
 }
 inline int Chosen(const char* id) { return gtk_combo_box_get_active(GTK_COMBO_BOX(W(id))); }
 
+// The about window while it is shown; nullptr otherwise.
+inline GtkWidget* ShownAbout() {
+  GtkWidget* about = GTK_WIDGET(AboutForm->Window());
+  return gtk_widget_get_visible(about) ? about : nullptr;
+}
+
 }  // namespace MainWindowFixture
