@@ -5,6 +5,8 @@
 #include <clocale>
 #include <cstdio>
 
+#include <pango/pangocairo.h>
+
 #include "platform/lost_windows.h"
 
 namespace Platform {
@@ -25,6 +27,11 @@ bool TApplication::Initialize(int* argc, char*** argv) {
   // gtk_init took the number format from the locale; our own numbers never depend on it, and
   // anything else in the process should not either.
   std::setlocale(LC_NUMERIC, "C");
+  // Creating the font map starts the font configuration's loading on a thread of its own, which
+  // the first text measured waits for (a sixth of the work up to the first frame). Started now,
+  // it loads while the windows are read instead. Not earlier: it reads numbers in the locale's
+  // format, which must no longer change under it.
+  pango_cairo_font_map_get_default();
   return true;
 }
 
