@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Start-up benchmark: starts the program, a plain C reference window with the same controls and
-// a bare one-label window, many times each and interleaved, on the current X display (a private
-// Xvfb with a window manager: scripts/bench), and prints medians, ranges and ratios.
+// Start-up benchmark: starts the program, a plain C reference window with the same controls,
+// a bare one-label window and any other programs named, many times each and interleaved, on the
+// current X display (a private Xvfb with a window manager: scripts/bench), and prints medians,
+// ranges and ratios.
 //
 // What is measured, per start:
 //   map time       fork() to the MapNotify of the program's top-level frame, read from X
