@@ -27,10 +27,10 @@ bool TApplication::Initialize(int* argc, char*** argv) {
   // gtk_init took the number format from the locale; our own numbers never depend on it, and
   // anything else in the process should not either.
   std::setlocale(LC_NUMERIC, "C");
-  // Creating the font map starts the font configuration's loading on a thread of its own, which
-  // the first text measured waits for (a sixth of the work up to the first frame). Started now,
-  // it loads while the windows are read instead. Not earlier: it reads numbers in the locale's
-  // format, which must no longer change under it.
+  // Creating the font map starts loading the font configuration on a thread of its own, and the
+  // first text measured waits for it. Started here, it loads while the windows are read rather
+  // than after. Not earlier: it parses numbers through the C library's locale, which must no
+  // longer change under it.
   pango_cairo_font_map_get_default();
   return true;
 }
