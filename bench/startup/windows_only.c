@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
   GtkNotebook* pages = GTK_NOTEBOOK(gtk_builder_get_object(main_form, "PageControl"));
   for (gint i = 0; i < gtk_notebook_get_n_pages(pages); ++i) {
     if (i == gtk_notebook_get_current_page(pages)) continue;
-    GList* controls = gtk_container_get_children(GTK_CONTAINER(gtk_notebook_get_nth_page(pages, i)));
+    GList* controls =
+        gtk_container_get_children(GTK_CONTAINER(gtk_notebook_get_nth_page(pages, i)));
     for (GList* c = controls; c; c = c->next) gtk_widget_hide(GTK_WIDGET(c->data));
     g_list_free(controls);
   }
