@@ -11,8 +11,11 @@
 //   instructions   under valgrind --tool=callgrind with --dump-before=XMapWindow: callgrind
 //                  writes a dump just before every XMapWindow call; the dumps present when
 //                  the top-level window's MapNotify arrives add up to the instructions from
-//                  exec to its map request. Nothing later (the window manager's framing, the
-//                  first paint) is counted. The program is then ended with SIGTERM.
+//                  exec to its map request ("to map"). The program then runs on for 3 s (its
+//                  first frame, and any work it left for after the map) and is ended with
+//                  SIGTERM, on which callgrind writes its last dump: all the dumps add up to
+//                  the instructions from exec to idle ("to idle"), so work moved after the
+//                  map still counts.
 // Prints figures and the targets beside them; never fails on a figure.
 #include <fcntl.h>
 #include <poll.h>
@@ -63,6 +66,7 @@ struct TOptions {
   int warmup = 2;
   int callgrindRuns = 3;
   int settleMs = 300;
+  int idleMs = 3000;               // after the map, until the start counts as idle
   std::string profiles;            // folder for one whole callgrind profile per program, to map
   std::vector<TProgram> programs;  // floor, reference, then the programs compared
 };
@@ -81,6 +85,11 @@ constexpr std::array<TTarget, 6> kTargets = {{
     {"map time, to the bare window", 1.1},
 }};
 static_assert(kTargets.size() == 6);
+
+// The program compared with the least any program on its windows costs: its two descriptions
+// read by GtkBuilder and the main window shown, nothing else. Its name on the command line.
+constexpr char kBuilderOnly[] = "builder-only";
+constexpr TTarget kIdleTarget = {"instructions until idle, to builder-only", 1.0};
 
 [[noreturn]] void Fail(const std::string& message) {
   std::fprintf(stderr, "startup_bench: %s\n", message.c_str());
@@ -247,9 +256,10 @@ std::pair<double, double> Memory(pid_t pid) {
   return {rssKiB / 1024.0, dirtyKiB / 1024.0};
 }
 
-void Stop(pid_t pid) {
+// Ends the program with SIGTERM; after waitMs without an end, with SIGKILL.
+void Stop(pid_t pid, int waitMs = 2000) {
   kill(pid, SIGTERM);
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < waitMs / 10; ++i) {
     if (waitpid(pid, nullptr, WNOHANG) == pid) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -307,16 +317,24 @@ int DumpsWritten(const std::string& dumps) {
   return n;
 }
 
-// Instructions from exec to the map request of the top-level window, in millions. Under
-// --dump-before=XMapWindow callgrind writes one dump before each XMapWindow call (GDK maps a
-// few internal windows too, the top-level window last); the dumps present when the window's
-// MapNotify arrives cover everything up to its map request.
+// Instructions of one start, in millions.
+struct TCounted {
+  double toMap = 0;
+  double toIdle = 0;
+};
+
+// Instructions from exec to the map request of the top-level window, and from exec to idle (3 s
+// after the map). Under --dump-before=XMapWindow callgrind writes one dump before each
+// XMapWindow call (GDK maps a few internal windows too, the top-level window last); the dumps
+// present when the window's MapNotify arrives cover everything up to its map request. Each dump
+// holds what ran since the one before it; the last one, written when SIGTERM ends the program,
+// holds what ran after the map.
 //
-// With profile set, the program runs without dumps instead and is ended at the map; its one
-// dump (which then also holds the little done between the map request and SIGTERM) is copied
-// there for callgrind_annotate.
-std::optional<double> CountedStart(TXWatcher& x, const TProgram& program, const std::string& work,
-                                   const std::string& profile) {
+// With profile set, the program runs without dumps instead; its one dump, from exec to idle, is
+// copied there for callgrind_annotate.
+std::optional<TCounted> CountedStart(TXWatcher& x, const TProgram& program,
+                                     const std::string& work, const std::string& profile,
+                                     int idleMs) {
   const std::string runtime = NewRuntimeDir(work);
   const std::string dumps = work + "/callgrind";
   fs::remove_all(dumps);
@@ -329,7 +347,9 @@ std::optional<double> CountedStart(TXWatcher& x, const TProgram& program, const 
   const pid_t pid = Start(argv, runtime, work + "/last.log");
   const auto mapped = x.WaitForMap(pid, std::chrono::seconds(240));
   const int parts = DumpsWritten(dumps);
-  Stop(pid);
+  if (mapped) std::this_thread::sleep_until(mapped->first + std::chrono::milliseconds(idleMs));
+  // Callgrind writes its last dump on the way out: give it time.
+  Stop(pid, 60000);
   if (mapped) x.WaitForUnmap(mapped->second, std::chrono::seconds(3));
   x.Drain();
   fs::remove_all(runtime);
@@ -338,18 +358,29 @@ std::optional<double> CountedStart(TXWatcher& x, const TProgram& program, const 
                  ReadFile(log).c_str());
     return std::nullopt;
   }
-  double total = 0;
+  TCounted counted;
   if (!profile.empty()) {
     fs::create_directories(profile);
     fs::copy_file(dumps + "/out", profile + "/" + program.name + ".callgrind",
                   fs::copy_options::overwrite_existing);
-    total = CallgrindTotal(dumps + "/out").value_or(0);
-  } else {
-    for (int part = 1; part <= parts; ++part) {
-      total += CallgrindTotal(dumps + "/out." + std::to_string(part)).value_or(0);
-    }
+    counted.toIdle = CallgrindTotal(dumps + "/out").value_or(0) / 1e6;
+    return counted;
   }
-  return total / 1e6;
+  // The dump written at the end is "out", beside the numbered ones.
+  const std::optional<double> last = CallgrindTotal(dumps + "/out");
+  if (!last) {
+    std::fprintf(stderr, "%s: callgrind wrote no dump at the end; valgrind said:\n%s\n",
+                 program.name.c_str(), ReadFile(log).c_str());
+    return std::nullopt;
+  }
+  counted.toIdle = *last / 1e6;
+  const int all = DumpsWritten(dumps);
+  for (int part = 1; part <= all; ++part) {
+    const double instructions = CallgrindTotal(dumps + "/out." + std::to_string(part)).value_or(0);
+    if (part <= parts) counted.toMap += instructions / 1e6;
+    counted.toIdle += instructions / 1e6;
+  }
+  return counted;
 }
 
 struct TStats {
@@ -387,6 +418,8 @@ TOptions ParseOptions(int argc, char** argv) {
       options.callgrindRuns = number(i);
     } else if (arg == "--settle-ms") {
       options.settleMs = number(i);
+    } else if (arg == "--idle-ms") {
+      options.idleMs = number(i);
     } else if (arg == "--profiles" && i + 1 < argc) {
       options.profiles = argv[++i];
     } else if (arg.find('=') != std::string::npos) {
@@ -395,7 +428,7 @@ TOptions ParseOptions(int argc, char** argv) {
     } else {
       Fail(
           "usage: startup_bench [--rounds N] [--warmup N] [--callgrind N] [--settle-ms MS] "
-          "[--profiles DIR] floor=PATH reference=PATH NAME=PATH...");
+          "[--idle-ms MS] [--profiles DIR] floor=PATH reference=PATH NAME=PATH...");
     }
   }
   if (options.programs.size() < 3) Fail("give the floor, the reference and at least one program");
@@ -428,20 +461,24 @@ int main(int argc, char** argv) {
     }
   }
   std::vector<std::vector<double>> instructions(count);
+  std::vector<std::vector<double>> toIdle(count);
   for (int run = 0; run < options.callgrindRuns; ++run) {
     for (std::size_t p = 0; p < count; ++p) {
-      const std::optional<double> counted = CountedStart(x, options.programs[p], work, {});
-      if (counted) instructions[p].push_back(*counted);
+      const std::optional<TCounted> counted =
+          CountedStart(x, options.programs[p], work, {}, options.idleMs);
+      if (!counted) continue;
+      instructions[p].push_back(counted->toMap);
+      toIdle[p].push_back(counted->toIdle);
     }
   }
   if (!options.profiles.empty()) {
     for (const TProgram& program : options.programs) {
-      CountedStart(x, program, work, options.profiles);
+      CountedStart(x, program, work, options.profiles, options.idleMs);
     }
   }
   fs::remove_all(work);
 
-  std::vector<TStats> mapMs(count), rss(count), dirty(count), instr(count);
+  std::vector<TStats> mapMs(count), rss(count), dirty(count), instr(count), idle(count);
   for (std::size_t p = 0; p < count; ++p) {
     std::vector<double> m, r, d;
     for (const TSample& s : samples[p]) {
@@ -453,6 +490,7 @@ int main(int argc, char** argv) {
     rss[p] = Stats(r);
     dirty[p] = Stats(d);
     instr[p] = Stats(instructions[p]);
+    idle[p] = Stats(toIdle[p]);
   }
 
   const char* modules = std::getenv("GTK_MODULES");
@@ -462,12 +500,13 @@ int main(int argc, char** argv) {
       "%d callgrind run(s) each.\nGTK_MODULES=%s LANG=%s. Median [min-max].\n\n",
       options.rounds, options.warmup, options.callgrindRuns, modules ? modules : "",
       lang ? lang : "");
-  std::printf("%-14s %-22s %-22s %-22s %-26s\n", "", "map time (ms)", "RSS (MiB)",
-              "private dirty (MiB)", "instructions to map (M)");
+  std::printf("%-14s %-22s %-22s %-22s %-26s %-26s\n", "", "map time (ms)", "RSS (MiB)",
+              "private dirty (MiB)", "instructions to map (M)", "instructions to idle (M)");
   for (std::size_t p = 0; p < count; ++p) {
-    std::printf("%-14s %-22s %-22s %-22s %-26s\n", options.programs[p].name.c_str(),
+    std::printf("%-14s %-22s %-22s %-22s %-26s %-26s\n", options.programs[p].name.c_str(),
                 Cell(mapMs[p], 1).c_str(), Cell(rss[p], 1).c_str(), Cell(dirty[p], 2).c_str(),
-                instructions[p].empty() ? "-" : Cell(instr[p], 1).c_str());
+                instructions[p].empty() ? "-" : Cell(instr[p], 1).c_str(),
+                toIdle[p].empty() ? "-" : Cell(idle[p], 1).c_str());
   }
 
   constexpr std::size_t kFloor = 0;
@@ -498,6 +537,18 @@ int main(int argc, char** argv) {
   }
   std::printf("(the floor, %s, is the least any GTK 2 window costs)\n",
               options.programs[kFloor].name.c_str());
+  const auto builderOnly =
+      std::find_if(options.programs.begin(), options.programs.end(),
+                   [](const TProgram& program) { return program.name == kBuilderOnly; });
+  const std::size_t kBuilder = static_cast<std::size_t>(builderOnly - options.programs.begin());
+  if (kBuilder < count) {
+    std::printf("\nInstructions to idle / %s:\n", kBuilderOnly);
+    for (std::size_t p = 0; p < count; ++p) {
+      if (p == kBuilder) continue;
+      std::printf("  %-12s %.3f\n", options.programs[p].name.c_str(),
+                  ratio(idle[p].median, idle[kBuilder].median));
+    }
+  }
 
   std::printf("\nTargets (reported, never enforced):\n");
   for (std::size_t p = kReference + 1; p < count; ++p) {
@@ -515,6 +566,14 @@ int main(int argc, char** argv) {
                   missing                            ? "not measured"
                   : measured[t] <= kTargets[t].limit ? "met"
                                                      : "MISSED");
+    }
+    if (kBuilder < count && p != kBuilder) {
+      const double toBuilder = ratio(idle[p].median, idle[kBuilder].median);
+      std::printf("  %-12s %-42s %8.3f  target <= %.2f  %s\n", options.programs[p].name.c_str(),
+                  kIdleTarget.what, toBuilder, kIdleTarget.limit,
+                  toIdle[p].empty() || toIdle[kBuilder].empty() ? "not measured"
+                  : toBuilder <= kIdleTarget.limit               ? "met"
+                                                                 : "MISSED");
     }
   }
   return 0;
