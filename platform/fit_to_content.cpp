@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Fit-to-content: controls whose texts need more room than their designed boxes grow, and so do
 // the group boxes, pages and window that hold them.
+//
+// One walk down the window: each control is measured once, as the toolkit measures it (its own
+// text layout, which the toolkit keeps and draws with), and every group box, page, notebook and
+// the client area is sized by arithmetic on those measures, the way the toolkit sizes them.
+// No container is asked for its size: that would measure what it holds over again.
 #include "platform/fit_to_content.h"
 
 #include <algorithm>
-#include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace Platform {
@@ -28,8 +31,6 @@ struct TBox {
   int Bottom() const { return y + height; }
 };
 
-using TBoxes = std::unordered_map<GtkWidget*, TBox>;
-
 // A list's and a button's insides are the toolkit's own.
 bool HasOwnControls(GtkWidget* widget) {
   return GTK_IS_CONTAINER(widget) && !GTK_IS_COMBO_BOX(widget) && !GTK_IS_BUTTON(widget);
@@ -49,62 +50,56 @@ std::vector<GtkWidget*> Children(GtkWidget* widget) {
   return children;
 }
 
-// The widget's natural size: a widget's own requisition, whatever size is set on it (which only
-// overrides what its parent is told). Measured this way, the result stays valid for the
-// window's first layout, where a list would otherwise measure all its items once more. (A list
-// measures its items on its first two measurements anyway: nothing here measures a list before
-// the pass that sets its size.)
-TSize Natural(GtkWidget* widget) {
-  GtkRequisition told{};
-  gtk_widget_size_request(widget, &told);
-  GtkRequisition natural{};
-  gtk_widget_get_requisition(widget, &natural);
-  return {natural.width, natural.height};
-}
-
 TSize SetSize(GtkWidget* widget) {
   TSize size;
   gtk_widget_get_size_request(widget, &size.width, &size.height);
   return size;
 }
 
-void Record(GtkWidget* widget, TBoxes& boxes) {
-  TBox box;
-  gtk_widget_get_size_request(widget, &box.width, &box.height);
-  GtkWidget* parent = gtk_widget_get_parent(widget);
-  if (parent && GTK_IS_FIXED(parent)) {
-    gtk_container_child_get(GTK_CONTAINER(parent), widget, "x", &box.x, "y", &box.y, nullptr);
-  }
-  if (HasOwnControls(widget)) {
-    for (GtkWidget* child : Children(widget)) Record(child, boxes);
-  }
-  boxes[widget] = box;
+bool HasSetSize(TSize size) {
+  return size.width > 0 && size.height > 0;
 }
 
-// How far in from their container's left and top edges the designed controls start: a
-// container that must grow keeps that much room on its right and below.
-TSize Inset(GtkWidget* fixed, const TBoxes& design) {
-  TSize inset = {G_MAXINT, G_MAXINT};
-  for (GtkWidget* child : Children(fixed)) {
-    inset.width = std::min(inset.width, design.at(child).x);
-    inset.height = std::min(inset.height, design.at(child).y);
-  }
-  return inset.width == G_MAXINT ? TSize{} : inset;
+int BorderWidth(GtkWidget* container) {
+  return static_cast<int>(gtk_container_get_border_width(GTK_CONTAINER(container)));
+}
+
+// A control's natural size: its own requisition, whatever size is set on it (which only
+// overrides what its parent is told). Measured once; the toolkit keeps the measure, and the
+// text layout behind it, for the window's first layout.
+TSize Natural(GtkWidget* control) {
+  GtkRequisition told{};
+  gtk_widget_size_request(control, &told);
+  GtkRequisition natural{};
+  gtk_widget_get_requisition(control, &natural);
+  return {natural.width, natural.height};
+}
+
+// What a control's parent is told it takes: its set size where one is set, else its natural one.
+TSize Told(GtkWidget* control) {
+  GtkRequisition told{};
+  gtk_widget_size_request(control, &told);
+  return {told.width, told.height};
 }
 
 // A group box, page or client area whose contents grew keeps its size while they still fit with
 // the room it had round them as designed (at most its inset); past that, it grows. before and
 // after are its natural sizes before and after its contents were fitted.
-TSize Grown(GtkWidget* container, TSize before, TSize after, TSize inset, const TBoxes& design) {
-  const TBox& set = design.at(container);
-  const TSize now = SetSize(container);
+TSize Grown(TSize set, TSize before, TSize after, TSize inset) {
   const int slackWidth = std::max(0, set.width - before.width);
   const int slackHeight = std::max(0, set.height - before.height);
-  return {std::max(now.width, after.width + std::min(slackWidth, inset.width)),
-          std::max(now.height, after.height + std::min(slackHeight, inset.height))};
+  return {std::max(set.width, after.width + std::min(slackWidth, inset.width)),
+          std::max(set.height, after.height + std::min(slackHeight, inset.height))};
 }
 
-TSize Fit(GtkWidget* widget, const TBoxes& design);
+// What a widget needs; for a container also its natural size (the toolkit's requisition) before
+// and after what it holds was fitted, and how far in its designed controls start.
+struct TNeed {
+  TSize need;
+  TSize before;
+  TSize after;
+  TSize inset;
+};
 
 // How far a GtkFixed's controls reach: as designed, and as fitted.
 struct TExtent {
@@ -112,10 +107,66 @@ struct TExtent {
   TSize fitted;
 };
 
+// Every label inside a control (a button's caption), and the view of a list's chosen item.
+void CollectTexts(GtkWidget* widget, gpointer texts) {
+  if (!gtk_widget_get_visible(widget)) return;
+  if (GTK_IS_LABEL(widget) || GTK_IS_CELL_VIEW(widget)) {
+    static_cast<std::vector<GtkWidget*>*>(texts)->push_back(widget);
+  } else if (GTK_IS_CONTAINER(widget)) {
+    gtk_container_forall(GTK_CONTAINER(widget), CollectTexts, texts);
+  }
+}
+
+// Lays the control out alone in a box of the given size, as its GtkFixed will: its insides
+// take their places in it.
+void LayOut(GtkWidget* control, TSize size) {
+  GtkAllocation box = {0, 0, size.width, size.height};
+  gtk_widget_size_allocate(control, &box);
+}
+
+// How much narrower than its chosen item a list's view of it is, once laid out.
+int ItemShortfall(GtkCellView* view) {
+  GtkTreePath* row = gtk_cell_view_get_displayed_row(view);
+  if (!row) return 0;
+  GtkRequisition item{};
+  gtk_cell_view_get_size_of_row(view, row, &item);
+  gtk_tree_path_free(row);
+  GtkAllocation given;
+  gtk_widget_get_allocation(GTK_WIDGET(view), &given);
+  return item.width - given.width;
+}
+
+// How far, once laid out, a label's text is drawn above or below the box of its control (a
+// label lower than its line of text, or a button's caption).
+int TextOverflow(GtkLabel* label, const GtkAllocation& box) {
+  int x = 0;
+  int y = 0;
+  gtk_label_get_layout_offsets(label, &x, &y);
+  PangoRectangle ink;
+  pango_layout_get_pixel_extents(gtk_label_get_layout(label), &ink, nullptr);
+  if (ink.height == 0) return 0;
+  return std::max(box.y - (y + ink.y), y + ink.y + ink.height - (box.y + box.height));
+}
+
+class TFitter {
+ public:
+  explicit TFitter(double scale) : scale_(scale) {}
+  TNeed Fit(GtkWidget* widget);
+
+ private:
+  TNeed FitFixed(GtkFixed* fixed, TSize set);
+  TNeed FitFrame(GtkFrame* frame, TSize set);
+  TSize FitNotebook(GtkNotebook* notebook, TSize set);
+  TSize FitControl(GtkWidget* control, TSize set);
+  TSize NotebookShortfall(GtkNotebook* notebook, TSize size, const std::vector<TSize>& pages);
+
+  double scale_;
+};
+
 // Places a GtkFixed's controls in the boxes their contents need: a control that grew wider
 // pushes the controls on its right along by as much, a container that grew taller those below
 // it; other controls grow around their middles.
-TExtent FitFixed(GtkFixed* fixed, const TBoxes& design) {
+TNeed TFitter::FitFixed(GtkFixed* fixed, TSize set) {
   struct TPlaced {
     GtkWidget* widget = nullptr;
     TBox designed;
@@ -130,11 +181,18 @@ TExtent FitFixed(GtkFixed* fixed, const TBoxes& design) {
     TBox fitted;
   };
   std::vector<TPlaced> placed;
+  // How far in from the container's left and top edges the designed controls start: a
+  // container that must grow keeps that much room on its right and below.
+  TSize inset = {G_MAXINT, G_MAXINT};
   for (GtkWidget* child : Children(GTK_WIDGET(fixed))) {
     TPlaced p;
     p.widget = child;
-    p.need = Fit(child, design);
-    p.designed = design.at(child);
+    gtk_widget_get_size_request(child, &p.designed.width, &p.designed.height);
+    gtk_container_child_get(GTK_CONTAINER(fixed), child, "x", &p.designed.x, "y", &p.designed.y,
+                            nullptr);
+    inset.width = std::min(inset.width, p.designed.x);
+    inset.height = std::min(inset.height, p.designed.y);
+    p.need = Fit(child).need;
     if (p.designed.width <= 0) p.designed.width = p.need.width;
     if (p.designed.height <= 0) p.designed.height = p.need.height;
     gfloat xalign = 0;
@@ -143,6 +201,7 @@ TExtent FitFixed(GtkFixed* fixed, const TBoxes& design) {
     p.container = IsBox(child);
     placed.push_back(p);
   }
+  if (placed.empty()) inset = {};
   const auto beside = [](const TBox& a, const TBox& b) {
     return a.y < b.Bottom() && b.y < a.Bottom();
   };
@@ -200,302 +259,208 @@ TExtent FitFixed(GtkFixed* fixed, const TBoxes& design) {
     extent.designed.height = std::max(extent.designed.height, p.designed.Bottom());
     extent.fitted.width = std::max(extent.fitted.width, p.fitted.Right());
     extent.fitted.height = std::max(extent.fitted.height, p.fitted.Bottom());
-    int x = 0;
-    int y = 0;
-    gtk_container_child_get(GTK_CONTAINER(fixed), p.widget, "x", &x, "y", &y, nullptr);
-    if (x != p.fitted.x || y != p.fitted.y) gtk_fixed_move(fixed, p.widget, p.fitted.x, p.fitted.y);
-    const TBox& set = design.at(p.widget);
+    if (p.fitted.x != p.designed.x || p.fitted.y != p.designed.y)
+      gtk_fixed_move(fixed, p.widget, p.fitted.x, p.fitted.y);
     const TSize now = SetSize(p.widget);
-    const TSize wanted = {set.width > 0 ? p.fitted.width : -1,
-                          set.height > 0 ? p.fitted.height : -1};
+    const TSize wanted = {now.width > 0 ? p.fitted.width : -1, now.height > 0 ? p.fitted.height : -1};
     if (now.width != wanted.width || now.height != wanted.height)
       gtk_widget_set_size_request(p.widget, wanted.width, wanted.height);
   }
-  return extent;
+  // The toolkit's requisition of a GtkFixed: how far its controls reach, and its border round
+  // them.
+  const int border = BorderWidth(GTK_WIDGET(fixed));
+  const auto natural = [border](TSize reach) {
+    return TSize{reach.width + 2 * border, reach.height + 2 * border};
+  };
+  TNeed result = {natural(extent.fitted), natural(extent.designed), natural(extent.fitted), inset};
+  if (HasSetSize(set)) {
+    // Against how far its controls reach, with the border on one side: the room on the other
+    // side is the container's own, as designed.
+    const auto reach = [border](TSize r) { return TSize{r.width + border, r.height + border}; };
+    result.need = Grown(set, reach(extent.designed), reach(extent.fitted), inset);
+  }
+  return result;
 }
 
-// Fits what is inside the widget and returns the size its box needs: never less than it has.
-TSize Fit(GtkWidget* widget, const TBoxes& design) {
-  const TSize now = SetSize(widget);
-  if (GTK_IS_FIXED(widget)) {
-    const TExtent extent = FitFixed(GTK_FIXED(widget), design);
-    if (now.width <= 0 || now.height <= 0) return Natural(widget);
-    // A GtkFixed's natural size is how far its controls reach.
-    const int border = static_cast<int>(gtk_container_get_border_width(GTK_CONTAINER(widget)));
-    const auto natural = [border](TSize reach) {
-      return TSize{reach.width + border, reach.height + border};
-    };
-    return Grown(widget, natural(extent.designed), natural(extent.fitted), Inset(widget, design),
-                 design);
+// The toolkit's requisition of a group box around contents of the given size: its caption (with
+// the room the toolkit leaves on each side of it) over the contents, and its frame around both.
+TSize FrameNatural(GtkFrame* frame, const TSize* inside) {
+  GtkWidget* widget = GTK_WIDGET(frame);
+  const GtkStyle* style = gtk_widget_get_style(widget);
+  constexpr int kCaptionPad = 1;
+  constexpr int kCaptionSidePad = 2;
+  TSize size;
+  GtkWidget* caption = gtk_frame_get_label_widget(frame);
+  if (caption && gtk_widget_get_visible(caption)) {
+    const TSize told = Told(caption);
+    size.width = told.width + 2 * kCaptionPad + 2 * kCaptionSidePad;
+    size.height = std::max(0, told.height - style->ythickness);
   }
-  if (GTK_IS_FRAME(widget)) {
-    GtkWidget* inside = gtk_bin_get_child(GTK_BIN(widget));
-    const TSize before = Natural(widget);
-    if (inside) Fit(inside, design);
-    const TSize inset = inside && GTK_IS_FIXED(inside) ? Inset(inside, design) : TSize{};
-    return Grown(widget, before, Natural(widget), inset, design);
+  if (inside) {
+    size.width = std::max(size.width, inside->width);
+    size.height += inside->height;
   }
-  if (GTK_IS_NOTEBOOK(widget)) {
-    // Every page gets what it needs; the notebook grows with the page that grew most.
-    const TBox& set = design.at(widget);
-    TSize need = {std::max(now.width, set.width), std::max(now.height, set.height)};
+  const int border = BorderWidth(widget);
+  size.width += 2 * (border + style->xthickness);
+  size.height += 2 * (border + style->ythickness);
+  return size;
+}
+
+TNeed TFitter::FitFrame(GtkFrame* frame, TSize set) {
+  GtkWidget* inside = gtk_bin_get_child(GTK_BIN(frame));
+  TNeed result;
+  if (inside && gtk_widget_get_visible(inside)) {
+    const TNeed fitted = Fit(inside);
+    result.before = FrameNatural(frame, &fitted.before);
+    result.after = FrameNatural(frame, &fitted.after);
+    if (GTK_IS_FIXED(inside)) result.inset = fitted.inset;
+  } else {
+    result.before = result.after = FrameNatural(frame, nullptr);
+  }
+  result.need = HasSetSize(set) ? Grown(set, result.before, result.after, result.inset) : result.after;
+  return result;
+}
+
+// How much a notebook of the given size cuts of its tab captions (across) and of its pages (the
+// room their controls take), as the toolkit lays a notebook out: the tabs in a row above or below
+// the pages, each with the notebook's room round its caption.
+TSize TFitter::NotebookShortfall(GtkNotebook* notebook, TSize size,
+                                 const std::vector<TSize>& pages) {
+  GtkWidget* widget = GTK_WIDGET(notebook);
+  const GtkStyle* style = gtk_widget_get_style(widget);
+  const int border = BorderWidth(widget);
+  const bool tabs = gtk_notebook_get_show_tabs(notebook);
+  const GtkPositionType side = gtk_notebook_get_tab_pos(notebook);
+  const bool across = side == GTK_POS_TOP || side == GTK_POS_BOTTOM;
+  int focusWidth = 0;
+  int curvature = 0;
+  int overlap = 0;
+  gtk_widget_style_get(widget, "focus-line-width", &focusWidth, "tab-curvature", &curvature,
+                       "tab-overlap", &overlap, nullptr);
+  guint hborder = 0;
+  guint vborder = 0;
+  g_object_get(notebook, "tab-hborder", &hborder, "tab-vborder", &vborder, nullptr);
+
+  TSize missing;
+  int tabHeight = 0;
+  if (tabs && across) {
+    int row = 0;
+    bool any = false;
+    const int padding = 2 * (curvature + focusWidth + static_cast<int>(hborder)) - overlap;
     for (GtkWidget* page : Children(widget)) {
-      const TSize pageNeed = Fit(page, design);
-      const TSize pageNow = SetSize(page);
-      const TBox& pageSet = design.at(page);
-      if (pageNow.width <= 0 || pageNow.height <= 0 || pageSet.width <= 0 || pageSet.height <= 0)
-        continue;
-      if (pageNow.width != pageNeed.width || pageNow.height != pageNeed.height)
-        gtk_widget_set_size_request(page, pageNeed.width, pageNeed.height);
-      need.width = std::max(need.width, set.width + pageNeed.width - pageSet.width);
-      need.height = std::max(need.height, set.height + pageNeed.height - pageSet.height);
+      GtkWidget* caption = gtk_notebook_get_tab_label(notebook, page);
+      if (!caption || !gtk_widget_get_visible(caption)) continue;
+      const TSize natural = Natural(caption);
+      row += natural.width + 2 * style->xthickness + padding;
+      tabHeight = std::max(tabHeight, natural.height + 2 * style->ythickness +
+                                          2 * (static_cast<int>(vborder) + focusWidth));
+      any = true;
     }
-    return need;
+    if (any) missing.width = std::max(0, row + overlap - (size.width - 2 * border));
   }
-  if (HasOwnControls(widget)) {
-    for (GtkWidget* child : Children(widget)) Fit(child, design);
+  const bool framed = tabs || gtk_notebook_get_show_border(notebook);
+  const TSize given = {
+      size.width - 2 * border - (framed ? 2 * style->xthickness : 0),
+      size.height - 2 * border - (framed ? 2 * style->ythickness : 0) - (across ? tabHeight : 0)};
+  for (const TSize& page : pages) {
+    missing.width = std::max(missing.width, page.width - given.width);
+    missing.height = std::max(missing.height, page.height - given.height);
   }
-  if (now.width <= 0 || now.height <= 0) return Natural(widget);
-  TSize need = now;
-  if (GTK_IS_LABEL(widget) || GTK_IS_BUTTON(widget)) {
-    need.width = std::max(need.width, Natural(widget).width);
-  } else if (GTK_IS_COMBO_BOX(widget)) {
-    // A list keeps its width (its longest item may be wider than its box, as designed) unless
-    // its chosen item does not fit, which only its layout shows (GrowWhatTheLayoutCuts).
-    need.height = std::max(need.height, Natural(widget).height);
+  return missing;
+}
+
+TSize TFitter::FitNotebook(GtkNotebook* notebook, TSize set) {
+  // Every page gets what it needs; the notebook grows with the page that grew most.
+  TSize need = set;
+  std::vector<TSize> pages;
+  for (GtkWidget* page : Children(GTK_WIDGET(notebook))) {
+    const TSize pageSet = SetSize(page);
+    const TNeed pageNeed = Fit(page);
+    pages.push_back(pageNeed.after);
+    if (!HasSetSize(pageSet)) continue;
+    if (pageSet.width != pageNeed.need.width || pageSet.height != pageNeed.need.height)
+      gtk_widget_set_size_request(page, pageNeed.need.width, pageNeed.need.height);
+    need.width = std::max(need.width, set.width + pageNeed.need.width - pageSet.width);
+    need.height = std::max(need.height, set.height + pageNeed.need.height - pageSet.height);
+  }
+  // At the designed scale the tabs and pages fit as the windows were drawn.
+  if (scale_ != 1 && HasSetSize(set)) {
+    const TSize missing = NotebookShortfall(notebook, need, pages);
+    need.width += std::max(0, missing.width);
+    need.height += std::max(0, missing.height);
   }
   return need;
 }
 
-// The control a label is the text of: the label itself, or the button around it, when placed
-// in a GtkFixed.
-GtkWidget* PlacedControl(GtkWidget* label) {
-  for (GtkWidget* w = label;;) {
-    GtkWidget* parent = gtk_widget_get_parent(w);
-    // Tab captions and group box captions are their containers' own.
-    if (!parent || GTK_IS_NOTEBOOK(parent) || GTK_IS_FRAME(parent)) return nullptr;
-    if (GTK_IS_FIXED(parent)) return w;
-    w = parent;
+// What a control needs: a label or button at least its text's width, a list at least its item's
+// height. Scaled, the control is laid out alone to see what only a layout shows: a list too
+// narrow for its chosen item (only that one: its longest may be wider than its box, as
+// designed) widens; a control whose text is drawn above or below its box grows round its middle
+// (a label lower than its line of text is drawn from its top).
+TSize TFitter::FitControl(GtkWidget* control, TSize set) {
+  if (!HasSetSize(set)) return Natural(control);
+  TSize need = set;
+  if (GTK_IS_LABEL(control) || GTK_IS_BUTTON(control)) {
+    need.width = std::max(need.width, Natural(control).width);
+  } else if (GTK_IS_COMBO_BOX(control)) {
+    need.height = std::max(need.height, Natural(control).height);
+  } else {
+    return need;
   }
-}
-
-// Every widget showing a text: labels, and the views of lists' chosen items.
-void CollectTexts(GtkWidget* widget, gpointer texts) {
-  if (!gtk_widget_get_visible(widget)) return;
-  if (GTK_IS_LABEL(widget) || GTK_IS_CELL_VIEW(widget)) {
-    static_cast<std::vector<GtkWidget*>*>(texts)->push_back(widget);
-  } else if (GTK_IS_CONTAINER(widget)) {
-    gtk_container_forall(GTK_CONTAINER(widget), CollectTexts, texts);
-  }
-}
-
-// How much narrower than its chosen item a list's view of it is.
-int ItemShortfall(GtkCellView* view) {
-  GtkTreePath* row = gtk_cell_view_get_displayed_row(view);
-  if (!row) return 0;
-  GtkRequisition item{};
-  gtk_cell_view_get_size_of_row(view, row, &item);
-  gtk_tree_path_free(row);
-  GtkAllocation given;
-  gtk_widget_get_allocation(GTK_WIDGET(view), &given);
-  return item.width - given.width;
-}
-
-// Grows a control by over pixels above and below its box.
-void GrowAroundMiddle(GtkWidget* control, int over) {
-  GtkWidget* fixed = gtk_widget_get_parent(control);
-  int x = 0;
-  int y = 0;
-  gtk_container_child_get(GTK_CONTAINER(fixed), control, "x", &x, "y", &y, nullptr);
-  const TSize set = SetSize(control);
-  gtk_widget_set_size_request(control, set.width, set.height + 2 * over);
-  gtk_fixed_move(GTK_FIXED(fixed), control, x, std::max(0, y - over));
-}
-
-// Lays the window out as it will be shown and grows what the layout still cuts, which only an
-// allocation shows: a control whose text is drawn above or below its box (a label lower than
-// its line of text is drawn from its top), a list too narrow for its chosen item (only that
-// one: its longest may be wider than its box, as designed), a notebook that gives a tab caption
-// or a page less than it asks for. Returns whether anything grew.
-bool GrowWhatTheLayoutCuts(GtkWindow* window, const std::vector<GtkWidget*>& texts) {
-  GtkRequisition size{};
-  gtk_widget_size_request(GTK_WIDGET(window), &size);
-  GtkAllocation area = {0, 0, size.width, size.height};
-  gtk_widget_size_allocate(GTK_WIDGET(window), &area);
-  bool grown = false;
-  std::unordered_map<GtkWidget*, TSize> notebookShort;
-  for (GtkWidget* label : texts) {
-    if (GTK_IS_CELL_VIEW(label)) {
-      GtkWidget* list = PlacedControl(label);
-      const int missing = ItemShortfall(GTK_CELL_VIEW(label));
-      if (!list || !GTK_IS_COMBO_BOX(list) || missing <= 0) continue;
-      const TSize set = SetSize(list);
-      gtk_widget_set_size_request(list, set.width + missing, set.height);
-      grown = true;
-      continue;
-    }
-    GtkWidget* parent = gtk_widget_get_parent(label);
-    if (GTK_IS_NOTEBOOK(parent)) {
-      // A tab caption.
-      GtkAllocation given;
-      gtk_widget_get_allocation(label, &given);
-      const TSize natural = Natural(label);
-      TSize& missing = notebookShort[parent];
-      missing.width += std::max(0, natural.width - given.width);
-      missing.height = std::max(missing.height, natural.height - given.height);
-      continue;
-    }
-    GtkWidget* control = PlacedControl(label);
-    if (!control || SetSize(control).height <= 0) continue;
-    int x = 0;
-    int y = 0;
-    gtk_label_get_layout_offsets(GTK_LABEL(label), &x, &y);
-    PangoRectangle ink;
-    pango_layout_get_pixel_extents(gtk_label_get_layout(GTK_LABEL(label)), &ink, nullptr);
-    if (ink.height == 0) continue;
-    // The label draws in the window of the container holding its control, in which the
-    // control's allocation is given too.
-    GtkAllocation box;
-    gtk_widget_get_allocation(control, &box);
-    const int over = std::max(box.y - (y + ink.y), y + ink.y + ink.height - (box.y + box.height));
-    if (over > 0) {
-      GrowAroundMiddle(control, over);
-      grown = true;
-    }
-  }
-  for (auto& [notebook, missing] : notebookShort) {
-    for (GtkWidget* page : Children(notebook)) {
-      // A page is cut when it gets less than its controls take, not less than its set size.
-      GtkAllocation given;
-      gtk_widget_get_allocation(page, &given);
-      const TSize natural = Natural(page);
-      missing.height = std::max(missing.height, natural.height - given.height);
-      missing.width = std::max(missing.width, natural.width - given.width);
-    }
-    if (missing.width > 0 || missing.height > 0) {
-      const TSize set = SetSize(notebook);
-      gtk_widget_set_size_request(notebook, set.width + std::max(0, missing.width),
-                                  set.height + std::max(0, missing.height));
-      grown = true;
-    }
-  }
-  return grown;
-}
-
-// Fits the controls that are shown, with the design recorded before anything grew: each round
-// grows only what did not fit; a few settle any layout.
-void FitShown(GtkWindow* window, double scale, const TBoxes& design) {
-  GtkWidget* client = gtk_bin_get_child(GTK_BIN(window));
+  if (scale_ == 1) return need;
   std::vector<GtkWidget*> texts;
-  if (scale != 1) CollectTexts(client, &texts);
+  CollectTexts(control, &texts);
+  // Each growth is checked once more at the grown size, as a few layouts settle any.
   constexpr int kRounds = 4;
   for (int round = 0; round < kRounds; ++round) {
-    const TSize need = Fit(client, design);
-    const TSize set = SetSize(client);
-    if (set.width > 0 && set.height > 0 && (set.width != need.width || set.height != need.height))
-      gtk_widget_set_size_request(client, need.width, need.height);
-    // At the designed scale texts are as high as the windows were drawn for: laying the window
-    // out and measuring every text's ink before it is shown would cost 6 % of the start-up.
-    if (scale == 1 || !GrowWhatTheLayoutCuts(window, texts)) break;
-  }
-}
-
-// The controls of the notebook pages nobody sees yet, hidden while the shown page is fitted:
-// measuring and shaping them is a sixth of the work up to the first frame. They are shown and
-// fitted at the first idle moment after the map, or when their page is switched to, whichever
-// comes first; nothing is drawn in between.
-struct TSetAside {
-  double scale = 1;
-  TBoxes design;
-  std::vector<GtkWidget*> controls;
-  std::vector<std::pair<GtkWidget*, gulong>> switchHandlers;
-  guint idle = 0;
-};
-
-constexpr char kSetAsideKey[] = "velmora-set-aside";
-
-void SetAsideHiddenPages(GtkWidget* widget, TSetAside& aside) {
-  if (GTK_IS_NOTEBOOK(widget)) {
-    GtkNotebook* notebook = GTK_NOTEBOOK(widget);
-    const gint current = gtk_notebook_get_current_page(notebook);
-    for (gint i = 0; i < gtk_notebook_get_n_pages(notebook); ++i) {
-      GtkWidget* page = gtk_notebook_get_nth_page(notebook, i);
-      if (i == current || !GTK_IS_CONTAINER(page)) continue;
-      // The page itself stays: its tab is part of the first frame.
-      for (GtkWidget* control : Children(page)) {
-        gtk_widget_hide(control);
-        aside.controls.push_back(control);
+    LayOut(control, need);
+    const GtkAllocation box = {0, 0, need.width, need.height};
+    int across = 0;
+    int over = 0;
+    for (GtkWidget* text : texts) {
+      if (GTK_IS_CELL_VIEW(text)) {
+        across = std::max(across, ItemShortfall(GTK_CELL_VIEW(text)));
+      } else {
+        over = std::max(over, TextOverflow(GTK_LABEL(text), box));
       }
     }
+    if (across <= 0 && over <= 0) break;
+    need.width += std::max(0, across);
+    need.height += 2 * std::max(0, over);
   }
-  if (HasOwnControls(widget)) {
-    for (GtkWidget* child : Children(widget)) SetAsideHiddenPages(child, aside);
-  }
+  return need;
 }
 
-// A window placed at the centre of the screen when it was mapped stays there when a page set
-// aside makes it grow, where it would have been placed had it been fitted whole: the toolkit
-// places a centred window only when it first maps it. (As the toolkit does, on the monitor at
-// the centre of the screen, and never past its edges.)
-void KeepCentred(GtkWindow* window) {
-  if (!gtk_widget_get_mapped(GTK_WIDGET(window))) return;
-  GtkWindowPosition position = GTK_WIN_POS_NONE;
-  g_object_get(window, "window-position", &position, nullptr);
-  if (position != GTK_WIN_POS_CENTER) return;
-  GtkRequisition size{};
-  gtk_widget_size_request(GTK_WIDGET(window), &size);
-  GdkScreen* screen = gtk_window_get_screen(window);
-  GdkRectangle monitor;
-  gdk_screen_get_monitor_geometry(
-      screen,
-      gdk_screen_get_monitor_at_point(screen, gdk_screen_get_width(screen) / 2,
-                                      gdk_screen_get_height(screen) / 2),
-      &monitor);
-  const auto centred = [](int start, int length, int extent) {
-    return std::max(start, std::min(start + (length - extent) / 2, start + length - extent));
-  };
-  gtk_window_move(window, centred(monitor.x, monitor.width, size.width),
-                  centred(monitor.y, monitor.height, size.height));
-}
-
-void FitSetAside(GtkWindow* window) {
-  auto* aside = static_cast<TSetAside*>(g_object_get_data(G_OBJECT(window), kSetAsideKey));
-  if (!aside) return;
-  for (const auto& [notebook, handler] : aside->switchHandlers)
-    g_signal_handler_disconnect(notebook, handler);
-  aside->switchHandlers.clear();
-  for (GtkWidget* control : aside->controls) gtk_widget_show(control);
-  // The whole window again, as if nothing had been set aside: what the shown page took is
-  // taken again, and a page that needs more grows the notebook.
-  GtkWidget* client = gtk_bin_get_child(GTK_BIN(window));
-  const TSize before = SetSize(client);
-  FitShown(window, aside->scale, aside->design);
-  const TSize after = SetSize(client);
-  if (after.width != before.width || after.height != before.height) KeepCentred(window);
-  g_object_set_data(G_OBJECT(window), kSetAsideKey, nullptr);
-}
-
-gboolean FitSetAsideWhenIdle(gpointer window) {
-  auto* aside = static_cast<TSetAside*>(g_object_get_data(G_OBJECT(window), kSetAsideKey));
-  if (aside) aside->idle = 0;  // this source ends with this call
-  FitSetAside(GTK_WINDOW(window));
-  return FALSE;
-}
-
-// Run before the notebook shows the page: the page is complete in the frame that shows it.
-void FitSetAsideBeforeSwitch(GtkNotebook* notebook, gpointer, guint, gpointer) {
-  FitSetAside(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(notebook))));
-}
-
-void Connect(GtkWidget* widget, TSetAside& aside) {
+// Fits what is inside the widget and returns what its box needs: never less than it has.
+TNeed TFitter::Fit(GtkWidget* widget) {
+  const TSize set = SetSize(widget);
+  if (GTK_IS_FIXED(widget)) return FitFixed(GTK_FIXED(widget), set);
+  if (GTK_IS_FRAME(widget)) return FitFrame(GTK_FRAME(widget), set);
+  TNeed result;
   if (GTK_IS_NOTEBOOK(widget)) {
-    aside.switchHandlers.emplace_back(
-        widget,
-        g_signal_connect(widget, "switch-page", G_CALLBACK(FitSetAsideBeforeSwitch), nullptr));
+    result.need = FitNotebook(GTK_NOTEBOOK(widget), set);
+  } else if (GTK_IS_EVENT_BOX(widget)) {
+    // A panel: what it holds, and its border round it.
+    GtkWidget* inside = gtk_bin_get_child(GTK_BIN(widget));
+    TSize natural;
+    if (inside && gtk_widget_get_visible(inside)) {
+      // Nothing sets the size of what a panel holds: it is told its set size, if it has one.
+      const TSize insideSet = SetSize(inside);
+      natural = Fit(inside).need;
+      if (insideSet.width > 0) natural.width = insideSet.width;
+      if (insideSet.height > 0) natural.height = insideSet.height;
+    }
+    const int border = BorderWidth(widget);
+    natural = {natural.width + 2 * border, natural.height + 2 * border};
+    result.need = HasSetSize(set) ? set : natural;
+  } else if (HasOwnControls(widget)) {
+    for (GtkWidget* child : Children(widget)) Fit(child);
+    result.need = HasSetSize(set) ? set : Natural(widget);
+  } else {
+    result.need = FitControl(widget, set);
   }
-  if (HasOwnControls(widget)) {
-    for (GtkWidget* child : Children(widget)) Connect(child, aside);
-  }
+  result.before = result.after = result.need;
+  return result;
 }
 
 }  // namespace
@@ -503,27 +468,10 @@ void Connect(GtkWidget* widget, TSetAside& aside) {
 void FitChildrenToContent(GtkWindow* window, double scale) {
   GtkWidget* client = gtk_bin_get_child(GTK_BIN(window));
   if (!client) return;
-  auto aside = std::make_unique<TSetAside>();
-  aside->scale = scale;
-  Record(client, aside->design);
-  SetAsideHiddenPages(client, *aside);
-  FitShown(window, scale, aside->design);
-  if (aside->controls.empty()) return;
-  Connect(client, *aside);
-  // Above the toolkit's resizing and redrawing: the window's first frame is drawn with every
-  // page fitted.
-  aside->idle = g_idle_add_full(G_PRIORITY_HIGH_IDLE, FitSetAsideWhenIdle, g_object_ref(window),
-                                g_object_unref);
-  g_object_set_data_full(G_OBJECT(window), kSetAsideKey, aside.release(), [](gpointer data) {
-    auto* dropped = static_cast<TSetAside*>(data);
-    if (dropped->idle != 0) g_source_remove(dropped->idle);
-    delete dropped;
-  });
-  // A window destroyed first takes the controls with it: nothing is left to fit.
-  g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget* destroyed, gpointer) {
-                     g_object_set_data(G_OBJECT(destroyed), kSetAsideKey, nullptr);
-                   }),
-                   nullptr);
+  const TSize set = SetSize(client);
+  const TSize need = TFitter(scale).Fit(client).need;
+  if (HasSetSize(set) && (set.width != need.width || set.height != need.height))
+    gtk_widget_set_size_request(client, need.width, need.height);
 }
 
 }  // namespace Platform

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The platform layer's forms on small forms of their own: controls read by kind, the error
-// report's guard, forms whose windows are destroyed, and the pages a first showing fits late.
+// report's guard, forms whose windows are destroyed, and the pages behind the one in front,
+// fitted with it at the first showing.
 #include "platform/form.h"
 
 #include <functional>
@@ -245,8 +246,8 @@ TEST(FormDestroyed, ADestroyedMainFormEndsTheEventLoopEvenFromInsideAModalShowin
   EXPECT_EQ(Platform::Application.MainFormWindow(), nullptr);
 }
 
-// A window whose hidden page needs more room than its shown one: the pages nobody sees at the
-// first showing are fitted after the map, at the first idle moment or when switched to.
+// A window whose hidden page needs more room than its shown one: every page is fitted when the
+// window is first shown, before it is mapped, whichever page is in front.
 const Platform::TFormRegistration kFitRegistration("TFitProbeForm", form_test_get_resource,
                                                    "/velmora/tests/fit_probe.ui");
 
@@ -290,7 +291,7 @@ TFitted ShowSettled(TFitProbeForm& form, int page) {
   return ReadFitted(form);
 }
 
-TEST(FitLater, AHiddenPageIsFittedAsIfItHadBeenShownFirst) {
+TEST(FitPages, AHiddenPageIsFittedAsIfItHadBeenShownFirst) {
   TFitted fitted[2];
   for (int page = 0; page < 2; ++page) {
     SCOPED_TRACE(page);
@@ -318,7 +319,7 @@ TEST(FitLater, AHiddenPageIsFittedAsIfItHadBeenShownFirst) {
   EXPECT_EQ(fitted[0].labelWidth, fitted[1].labelWidth);
 }
 
-TEST(FitLater, APageSwitchedToBeforeTheFirstIdleIsCompleteWhenItShows) {
+TEST(FitPages, APageSwitchedToBeforeTheFirstIdleIsCompleteWhenItShows) {
   TFitProbeForm reference;
   const TFitted settled = ShowSettled(reference, 0);
 
@@ -346,9 +347,41 @@ TEST(FitLater, APageSwitchedToBeforeTheFirstIdleIsCompleteWhenItShows) {
   EXPECT_EQ(seen.fitted.windowHeight, settled.windowHeight);
 }
 
-// Destroyed before the first idle: nothing is left to fit, and nothing touches what is gone
+// Shown, not yet mapped, no event handled: the page behind is fitted already, so the window
+// is placed and first drawn at its final size (a window growing after the map would move off
+// the centre the toolkit placed it at).
+TEST(FitPages, EveryPageIsFittedBeforeTheWindowIsMapped) {
+  TFitProbeForm reference;
+  const TFitted settled = ShowSettled(reference, 1);
+
+  TFitProbeForm form;
+  form.Create();
+  // The window's size when the toolkit places and maps it.
+  struct TAtMap {
+    TFitProbeForm* form;
+    TFitted fitted;
+  } atMap{&form, {}};
+  const gulong handler = g_signal_connect(form.Window(), "map",
+                                          G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                                            auto* m = static_cast<TAtMap*>(data);
+                                            m->fitted = ReadFitted(*m->form);
+                                          }),
+                                          &atMap);
+  form.Show();
+  const TFitted shown = ReadFitted(form);
+  EXPECT_EQ(shown.labelWidth, settled.labelWidth) << "the hidden page was not fitted";
+  EXPECT_EQ(shown.windowWidth, settled.windowWidth);
+  EXPECT_EQ(shown.windowHeight, settled.windowHeight);
+  ASSERT_TRUE(
+      GuiDriver::WaitUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(form.Window())); }));
+  EXPECT_EQ(atMap.fitted.windowWidth, settled.windowWidth);
+  EXPECT_EQ(atMap.fitted.windowHeight, settled.windowHeight);
+  g_signal_handler_disconnect(form.Window(), handler);
+}
+
+// Destroyed before the first idle: nothing is left to do, and nothing touches what is gone
 // (the sanitizer build would catch it).
-TEST(FitLater, AWindowDestroyedBeforeItsHiddenPagesAreFittedLeavesNothingBehind) {
+TEST(FitPages, AWindowDestroyedBeforeTheFirstIdleLeavesNothingBehind) {
   TFitProbeForm form;
   form.Create();
   form.Show();
