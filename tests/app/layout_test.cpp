@@ -236,6 +236,11 @@ TEST(Layout, EveryTabOpensItsPageWithEveryTextInside) {
     SCOPED_TRACE(Name(page));
     ASSERT_TRUE(gtk_widget_get_mapped(tab)) << "the tab is not shown";
     EXPECT_TRUE(client.Contains(Allocation(tab))) << "tab " << Allocation(tab);
+    // The toolkit gives a tab its caption's whole width even past the notebook's edge, where
+    // it is cut off.
+    EXPECT_TRUE(Allocation(GTK_WIDGET(notebook)).Contains(Allocation(tab)))
+        << "tab " << Allocation(tab) << " runs out of the notebook "
+        << Allocation(GTK_WIDGET(notebook));
     Click(tab);
     ASSERT_TRUE(WaitUntil(
         [&] {
