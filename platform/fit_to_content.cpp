@@ -262,7 +262,8 @@ TNeed TFitter::FitFixed(GtkFixed* fixed, TSize set) {
     if (p.fitted.x != p.designed.x || p.fitted.y != p.designed.y)
       gtk_fixed_move(fixed, p.widget, p.fitted.x, p.fitted.y);
     const TSize now = SetSize(p.widget);
-    const TSize wanted = {now.width > 0 ? p.fitted.width : -1, now.height > 0 ? p.fitted.height : -1};
+    const TSize wanted = {now.width > 0 ? p.fitted.width : -1,
+                          now.height > 0 ? p.fitted.height : -1};
     if (now.width != wanted.width || now.height != wanted.height)
       gtk_widget_set_size_request(p.widget, wanted.width, wanted.height);
   }
@@ -317,7 +318,8 @@ TNeed TFitter::FitFrame(GtkFrame* frame, TSize set) {
   } else {
     result.before = result.after = FrameNatural(frame, nullptr);
   }
-  result.need = HasSetSize(set) ? Grown(set, result.before, result.after, result.inset) : result.after;
+  result.need =
+      HasSetSize(set) ? Grown(set, result.before, result.after, result.inset) : result.after;
   return result;
 }
 
@@ -454,6 +456,7 @@ TNeed TFitter::Fit(GtkWidget* widget) {
     natural = {natural.width + 2 * border, natural.height + 2 * border};
     result.need = HasSetSize(set) ? set : natural;
   } else if (HasOwnControls(widget)) {
+    // A container of another kind (none in the program's windows) is asked for its size.
     for (GtkWidget* child : Children(widget)) Fit(child);
     result.need = HasSetSize(set) ? set : Natural(widget);
   } else {

@@ -8,14 +8,15 @@
 namespace Platform {
 
 // Fits the window's controls placed in GtkFixed containers to their contents, as the toolkit
-// measures them once their texts are written:
+// measures them once their texts are written, on every page of a notebook (not only the one in
+// front), before the window is first shown:
 // - a label, button, check box or radio button whose text is wider than its box grows to the
 //   right (a right-aligned label first into the free room on its left), and pushes the controls
 //   on its right along by as much;
 // - a list lower than its item text grows around its box's vertical centre; so does, when the
 //   form is scaled (scale, not 1), a control whose text is drawn above or below its box; a
-//   scaled list too narrow for its chosen item widens as a label does, and a notebook whose tabs
-//   or pages it cuts grows;
+//   scaled list too narrow for its chosen item widens as a label does, and a notebook too
+//   narrow for its row of tabs, or too small for what its pages hold, grows;
 // - a group box, page or client area keeps its size while what it holds still fits with the
 //   room it had round it as designed (at most as much as its left and top insets), and grows
 //   past that (a group box at least to its caption); a notebook grows with its largest page;

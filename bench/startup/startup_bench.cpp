@@ -332,9 +332,8 @@ struct TCounted {
 //
 // With profile set, the program runs without dumps instead; its one dump, from exec to idle, is
 // copied there for callgrind_annotate.
-std::optional<TCounted> CountedStart(TXWatcher& x, const TProgram& program,
-                                     const std::string& work, const std::string& profile,
-                                     int idleMs) {
+std::optional<TCounted> CountedStart(TXWatcher& x, const TProgram& program, const std::string& work,
+                                     const std::string& profile, int idleMs) {
   const std::string runtime = NewRuntimeDir(work);
   const std::string dumps = work + "/callgrind";
   fs::remove_all(dumps);
@@ -572,8 +571,8 @@ int main(int argc, char** argv) {
       std::printf("  %-12s %-42s %8.3f  target <= %.2f  %s\n", options.programs[p].name.c_str(),
                   kIdleTarget.what, toBuilder, kIdleTarget.limit,
                   toIdle[p].empty() || toIdle[kBuilder].empty() ? "not measured"
-                  : toBuilder <= kIdleTarget.limit               ? "met"
-                                                                 : "MISSED");
+                  : toBuilder <= kIdleTarget.limit              ? "met"
+                                                                : "MISSED");
     }
   }
   return 0;

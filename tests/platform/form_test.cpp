@@ -361,12 +361,12 @@ TEST(FitPages, EveryPageIsFittedBeforeTheWindowIsMapped) {
     TFitProbeForm* form;
     TFitted fitted;
   } atMap{&form, {}};
-  const gulong handler = g_signal_connect(form.Window(), "map",
-                                          G_CALLBACK(+[](GtkWidget*, gpointer data) {
-                                            auto* m = static_cast<TAtMap*>(data);
-                                            m->fitted = ReadFitted(*m->form);
-                                          }),
-                                          &atMap);
+  const gulong handler =
+      g_signal_connect(form.Window(), "map", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                         auto* m = static_cast<TAtMap*>(data);
+                         m->fitted = ReadFitted(*m->form);
+                       }),
+                       &atMap);
   form.Show();
   const TFitted shown = ReadFitted(form);
   EXPECT_EQ(shown.labelWidth, settled.labelWidth) << "the hidden page was not fitted";
