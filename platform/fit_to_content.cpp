@@ -148,12 +148,25 @@ int TextOverflow(GtkLabel* label, const GtkAllocation& box) {
   return std::max(box.y - (y + ink.y), y + ink.y + ink.height - (box.y + box.height));
 }
 
+// Fits a window by arithmetic first, changing nothing: the moves and sizes it finds are kept
+// and made at the end, in one go.
 class TFitter {
  public:
   explicit TFitter(double scale) : scale_(scale) {}
   TNeed Fit(GtkWidget* widget);
+  // Sets the size of a widget with a set size, if it changes.
+  void Resize(GtkWidget* widget, TSize size);
+  // Makes the moves and sizes found.
+  void Apply() const;
 
  private:
+  struct TChange {
+    GtkWidget* widget = nullptr;
+    bool move = false;  // else a new size
+    int x = 0;          // or width
+    int y = 0;          // or height
+  };
+
   TNeed FitFixed(GtkFixed* fixed, TSize set);
   TNeed FitFrame(GtkFrame* frame, TSize set);
   TSize FitNotebook(GtkNotebook* notebook, TSize set);
@@ -161,7 +174,24 @@ class TFitter {
   TSize NotebookShortfall(GtkNotebook* notebook, TSize size, const std::vector<TSize>& pages);
 
   double scale_;
+  std::vector<TChange> changes_;
 };
+
+void TFitter::Resize(GtkWidget* widget, TSize size) {
+  const TSize set = SetSize(widget);
+  if (set.width != size.width || set.height != size.height)
+    changes_.push_back({widget, false, size.width, size.height});
+}
+
+void TFitter::Apply() const {
+  for (const TChange& c : changes_) {
+    if (c.move) {
+      gtk_fixed_move(GTK_FIXED(gtk_widget_get_parent(c.widget)), c.widget, c.x, c.y);
+    } else {
+      gtk_widget_set_size_request(c.widget, c.x, c.y);
+    }
+  }
+}
 
 // Places a GtkFixed's controls in the boxes their contents need: a control that grew wider
 // pushes the controls on its right along by as much, a container that grew taller those below
@@ -260,12 +290,9 @@ TNeed TFitter::FitFixed(GtkFixed* fixed, TSize set) {
     extent.fitted.width = std::max(extent.fitted.width, p.fitted.Right());
     extent.fitted.height = std::max(extent.fitted.height, p.fitted.Bottom());
     if (p.fitted.x != p.designed.x || p.fitted.y != p.designed.y)
-      gtk_fixed_move(fixed, p.widget, p.fitted.x, p.fitted.y);
+      changes_.push_back({p.widget, true, p.fitted.x, p.fitted.y});
     const TSize now = SetSize(p.widget);
-    const TSize wanted = {now.width > 0 ? p.fitted.width : -1,
-                          now.height > 0 ? p.fitted.height : -1};
-    if (now.width != wanted.width || now.height != wanted.height)
-      gtk_widget_set_size_request(p.widget, wanted.width, wanted.height);
+    Resize(p.widget, {now.width > 0 ? p.fitted.width : -1, now.height > 0 ? p.fitted.height : -1});
   }
   // The toolkit's requisition of a GtkFixed: how far its controls reach, and its border round
   // them.
@@ -325,7 +352,8 @@ TNeed TFitter::FitFrame(GtkFrame* frame, TSize set) {
 
 // How much a notebook of the given size cuts of its tab captions (across) and of its pages (the
 // room their controls take), as the toolkit lays a notebook out: the tabs in a row above or below
-// the pages, each with the notebook's room round its caption.
+// the pages, each with the notebook's room round its caption. (A tab is as high as its caption
+// needs; tabs on the left or right, which the windows do not have, are not measured.)
 TSize TFitter::NotebookShortfall(GtkNotebook* notebook, TSize size,
                                  const std::vector<TSize>& pages) {
   GtkWidget* widget = GTK_WIDGET(notebook);
@@ -380,8 +408,7 @@ TSize TFitter::FitNotebook(GtkNotebook* notebook, TSize set) {
     const TNeed pageNeed = Fit(page);
     pages.push_back(pageNeed.after);
     if (!HasSetSize(pageSet)) continue;
-    if (pageSet.width != pageNeed.need.width || pageSet.height != pageNeed.need.height)
-      gtk_widget_set_size_request(page, pageNeed.need.width, pageNeed.need.height);
+    Resize(page, pageNeed.need);
     need.width = std::max(need.width, set.width + pageNeed.need.width - pageSet.width);
     need.height = std::max(need.height, set.height + pageNeed.need.height - pageSet.height);
   }
@@ -472,9 +499,10 @@ void FitChildrenToContent(GtkWindow* window, double scale) {
   GtkWidget* client = gtk_bin_get_child(GTK_BIN(window));
   if (!client) return;
   const TSize set = SetSize(client);
-  const TSize need = TFitter(scale).Fit(client).need;
-  if (HasSetSize(set) && (set.width != need.width || set.height != need.height))
-    gtk_widget_set_size_request(client, need.width, need.height);
+  TFitter fitter(scale);
+  const TSize need = fitter.Fit(client).need;
+  if (HasSetSize(set)) fitter.Resize(client, need);
+  fitter.Apply();
 }
 
 }  // namespace Platform
