@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/layout_scale.h"
+
 namespace Platform {
 namespace {
 
@@ -117,6 +119,22 @@ void CollectTexts(GtkWidget* widget, gpointer texts) {
   }
 }
 
+// The label showing a control's text: the control itself, or the first label inside it.
+GtkLabel* LabelIn(GtkWidget* widget) {
+  if (GTK_IS_LABEL(widget)) return GTK_LABEL(widget);
+  GtkLabel* found = nullptr;
+  if (GTK_IS_CONTAINER(widget)) {
+    gtk_container_forall(
+        GTK_CONTAINER(widget),
+        [](GtkWidget* child, gpointer out) {
+          auto* label = static_cast<GtkLabel**>(out);
+          if (!*label && gtk_widget_get_visible(child)) *label = LabelIn(child);
+        },
+        &found);
+  }
+  return found;
+}
+
 // Lays the control out alone in a box of the given size, as its GtkFixed will: its insides
 // take their places in it.
 void LayOut(GtkWidget* control, TSize size) {
@@ -152,8 +170,12 @@ int TextOverflow(GtkLabel* label, const GtkAllocation& box) {
 // and made at the end, in one go.
 class TFitter {
  public:
-  explicit TFitter(double scale) : scale_(scale) {}
+  // growthLimit: how much wider than designed a text may make its control; past that, the text
+  // is cut with an ellipsis.
+  TFitter(double scale, int growthLimit) : scale_(scale), growthLimit_(growthLimit) {}
   TNeed Fit(GtkWidget* widget);
+  // The most a text needed its control to grow across, whatever the limit.
+  int WidestGrowth() const { return widestGrowth_; }
   // Sets the size of a widget with a set size, if it changes.
   void Resize(GtkWidget* widget, TSize size);
   // Makes the moves and sizes found.
@@ -173,8 +195,23 @@ class TFitter {
   TSize FitControl(GtkWidget* control, TSize set);
   TSize NotebookShortfall(GtkNotebook* notebook, TSize size, const std::vector<TSize>& pages);
 
+  // A text cut to what its control may take: the label, its control (a button, a group box or
+  // the label itself), and the width the label then gets (-1: its control's).
+  struct TCut {
+    GtkLabel* label = nullptr;
+    GtkWidget* control = nullptr;
+    int width = -1;
+  };
+  // Grows a text's control from designed to need across, within the limit; notes the cut.
+  int LimitGrowth(GtkWidget* control, GtkLabel* label, int designed, int need, int around);
+
   double scale_;
+  int growthLimit_;
+  int widestGrowth_ = 0;
   std::vector<TChange> changes_;
+  std::vector<TCut> cuts_;
+  // Lists whose items are cut, and the width their text cells then get.
+  std::vector<std::pair<GtkWidget*, int>> cutLists_;
 };
 
 void TFitter::Resize(GtkWidget* widget, TSize size) {
@@ -191,6 +228,33 @@ void TFitter::Apply() const {
       gtk_widget_set_size_request(c.widget, c.x, c.y);
     }
   }
+  // A cut text keeps its whole text, hence its accessible name, and shows it as its tooltip. Cut,
+  // a label asks for no more than its ellipsis: in a button or a group box it is given the room
+  // it may take.
+  for (const TCut& c : cuts_) {
+    gtk_label_set_ellipsize(c.label, PANGO_ELLIPSIZE_END);
+    gtk_widget_set_tooltip_text(c.control, gtk_label_get_text(c.label));
+    if (c.width >= 0) gtk_widget_set_size_request(GTK_WIDGET(c.label), c.width, -1);
+  }
+  // A cut text cell asks for only its ellipsis: it is given the room its list's view of the
+  // chosen item has (the popup's items are no wider).
+  for (const auto& [list, width] : cutLists_) {
+    GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(list));
+    for (GList* cell = cells; cell; cell = cell->next) {
+      if (GTK_IS_CELL_RENDERER_TEXT(cell->data))
+        g_object_set(cell->data, "ellipsize", PANGO_ELLIPSIZE_END, "width", width, nullptr);
+    }
+    g_list_free(cells);
+  }
+}
+
+int TFitter::LimitGrowth(GtkWidget* control, GtkLabel* label, int designed, int need, int around) {
+  widestGrowth_ = std::max(widestGrowth_, need - designed);
+  if (need - designed <= growthLimit_) return need;
+  const int width = designed + growthLimit_;
+  cuts_.push_back(
+      {label, control, control == GTK_WIDGET(label) ? -1 : std::max(0, width - around)});
+  return width;
 }
 
 // Places a GtkFixed's controls in the boxes their contents need: a control that grew wider
@@ -312,7 +376,7 @@ TNeed TFitter::FitFixed(GtkFixed* fixed, TSize set) {
 
 // The toolkit's requisition of a group box around contents of the given size: its caption (with
 // the room the toolkit leaves on each side of it) over the contents, and its frame around both.
-TSize FrameNatural(GtkFrame* frame, const TSize* inside) {
+TSize FrameNatural(GtkFrame* frame, const TSize* inside, int captionWidth = -1) {
   GtkWidget* widget = GTK_WIDGET(frame);
   const GtkStyle* style = gtk_widget_get_style(widget);
   constexpr int kCaptionPad = 1;
@@ -321,7 +385,8 @@ TSize FrameNatural(GtkFrame* frame, const TSize* inside) {
   GtkWidget* caption = gtk_frame_get_label_widget(frame);
   if (caption && gtk_widget_get_visible(caption)) {
     const TSize told = Told(caption);
-    size.width = told.width + 2 * kCaptionPad + 2 * kCaptionSidePad;
+    size.width =
+        (captionWidth >= 0 ? captionWidth : told.width) + 2 * kCaptionPad + 2 * kCaptionSidePad;
     size.height = std::max(0, told.height - style->ythickness);
   }
   if (inside) {
@@ -336,14 +401,24 @@ TSize FrameNatural(GtkFrame* frame, const TSize* inside) {
 
 TNeed TFitter::FitFrame(GtkFrame* frame, TSize set) {
   GtkWidget* inside = gtk_bin_get_child(GTK_BIN(frame));
+  // A caption wider than the box grows it within the limit; past it, the caption is cut.
+  int captionWidth = -1;
+  GtkWidget* caption = gtk_frame_get_label_widget(frame);
+  if (HasSetSize(set) && caption && GTK_IS_LABEL(caption) && gtk_widget_get_visible(caption)) {
+    const int whole = FrameNatural(frame, nullptr).width;
+    const int told = Told(caption).width;
+    const int width = LimitGrowth(GTK_WIDGET(frame), GTK_LABEL(caption), set.width,
+                                  std::max(set.width, whole), whole - told);
+    if (width < whole) captionWidth = told - (whole - width);
+  }
   TNeed result;
   if (inside && gtk_widget_get_visible(inside)) {
     const TNeed fitted = Fit(inside);
-    result.before = FrameNatural(frame, &fitted.before);
-    result.after = FrameNatural(frame, &fitted.after);
+    result.before = FrameNatural(frame, &fitted.before, captionWidth);
+    result.after = FrameNatural(frame, &fitted.after, captionWidth);
     if (GTK_IS_FIXED(inside)) result.inset = fitted.inset;
   } else {
-    result.before = result.after = FrameNatural(frame, nullptr);
+    result.before = result.after = FrameNatural(frame, nullptr, captionWidth);
   }
   result.need =
       HasSetSize(set) ? Grown(set, result.before, result.after, result.inset) : result.after;
@@ -431,12 +506,22 @@ TSize TFitter::FitControl(GtkWidget* control, TSize set) {
   TSize need = set;
   if (GTK_IS_LABEL(control) || GTK_IS_BUTTON(control)) {
     need.width = std::max(need.width, Natural(control).width);
+    if (need.width - set.width > growthLimit_) {
+      if (GtkLabel* label = LabelIn(control)) {
+        const int around = Natural(control).width - Natural(GTK_WIDGET(label)).width;
+        need.width = LimitGrowth(control, label, set.width, need.width, around);
+      }
+    } else {
+      widestGrowth_ = std::max(widestGrowth_, need.width - set.width);
+    }
   } else if (GTK_IS_COMBO_BOX(control)) {
     need.height = std::max(need.height, Natural(control).height);
   } else {
     return need;
   }
-  if (scale_ == 1) return need;
+  // At the designed scale, texts are as high as the windows were drawn for, and a list's item
+  // is as wide: only a list cut to the room it may take is laid out.
+  if (scale_ == 1 && growthLimit_ == G_MAXINT) return need;
   std::vector<GtkWidget*> texts;
   CollectTexts(control, &texts);
   // Each growth is checked once more at the grown size, as a few layouts settle any.
@@ -446,14 +531,24 @@ TSize TFitter::FitControl(GtkWidget* control, TSize set) {
     const GtkAllocation box = {0, 0, need.width, need.height};
     int across = 0;
     int over = 0;
+    GtkWidget* view = nullptr;
     for (GtkWidget* text : texts) {
       if (GTK_IS_CELL_VIEW(text)) {
+        view = text;
         across = std::max(across, ItemShortfall(GTK_CELL_VIEW(text)));
       } else {
         over = std::max(over, TextOverflow(GTK_LABEL(text), box));
       }
     }
     if (across <= 0 && over <= 0) break;
+    if (across > 0 && need.width + across - set.width > growthLimit_) {
+      // The list may not take all its item needs: its items are cut with an ellipsis.
+      across = std::max(0, set.width + growthLimit_ - need.width);
+      GtkAllocation given;
+      gtk_widget_get_allocation(view, &given);
+      cutLists_.emplace_back(control, given.width + across);
+      if (across <= 0 && over <= 0) break;
+    }
     need.width += std::max(0, across);
     need.height += 2 * std::max(0, over);
   }
@@ -499,8 +594,25 @@ void FitChildrenToContent(GtkWindow* window, double scale) {
   GtkWidget* client = gtk_bin_get_child(GTK_BIN(window));
   if (!client) return;
   const TSize set = SetSize(client);
-  TFitter fitter(scale);
-  const TSize need = fitter.Fit(client).need;
+  TFitter fitter(scale, G_MAXINT);
+  TSize need = fitter.Fit(client).need;
+  // Texts grow their controls only as far as the window stays within the work area across, as
+  // the scaling does: every text that needs more grows its control by at most one common
+  // amount, the largest that fits, and is cut. Nothing grew across (the common case): the work
+  // area is not even asked for.
+  if (HasSetSize(set) && need.width > set.width) {
+    const int room = MaxClientWidth(gtk_window_get_screen(window), scale);
+    if (need.width > room) {
+      int fits = 0;
+      int tooMuch = fitter.WidestGrowth();
+      while (tooMuch - fits > 1) {
+        const int limit = fits + (tooMuch - fits) / 2;
+        (TFitter(scale, limit).Fit(client).need.width <= room ? fits : tooMuch) = limit;
+      }
+      fitter = TFitter(scale, fits);
+      need = fitter.Fit(client).need;
+    }
+  }
   if (HasSetSize(set)) fitter.Resize(client, need);
   fitter.Apply();
 }
