@@ -9,6 +9,7 @@
 #include "platform/fit_to_content.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/layout_scale.h"
@@ -166,13 +167,25 @@ int TextOverflow(GtkLabel* label, const GtkAllocation& box) {
   return std::max(box.y - (y + ink.y), y + ink.y + ink.height - (box.y + box.height));
 }
 
+// What laying a control out alone in its box shows, scaled: how much wider a list must be for
+// its chosen item (and how wide its view of the item is as designed), and how much taller the
+// control must be for its text to lie inside it.
+struct TLaidOut {
+  int across = 0;
+  int down = 0;
+  int viewWidth = 0;
+};
+
 // Fits a window by arithmetic first, changing nothing: the moves and sizes it finds are kept
 // and made at the end, in one go.
 class TFitter {
  public:
   // growthLimit: how much wider than designed a text may make its control; past that, the text
   // is cut with an ellipsis.
-  TFitter(double scale, int growthLimit) : scale_(scale), growthLimit_(growthLimit) {}
+  // laidOut: what laying each control out alone showed, kept from one fitting of the window to
+  // the next (a text's height and a list's item do not depend on the room it is given).
+  TFitter(double scale, int growthLimit, std::unordered_map<GtkWidget*, TLaidOut>* laidOut)
+      : scale_(scale), growthLimit_(growthLimit), laidOut_(laidOut) {}
   TNeed Fit(GtkWidget* widget);
   // The most a text needed its control to grow across, whatever the limit.
   int WidestGrowth() const { return widestGrowth_; }
@@ -205,8 +218,12 @@ class TFitter {
   // Grows a text's control from designed to need across, within the limit; notes the cut.
   int LimitGrowth(GtkWidget* control, GtkLabel* label, int designed, int need, int around);
 
+  // What laying a control out alone at its size shows, worked out once.
+  const TLaidOut& LaidOut(GtkWidget* control, TSize size);
+
   double scale_;
   int growthLimit_;
+  std::unordered_map<GtkWidget*, TLaidOut>* laidOut_;
   int widestGrowth_ = 0;
   std::vector<TChange> changes_;
   std::vector<TCut> cuts_;
@@ -522,37 +539,52 @@ TSize TFitter::FitControl(GtkWidget* control, TSize set) {
   // At the designed scale, texts are as high as the windows were drawn for, and a list's item
   // is as wide: only a list cut to the room it may take is laid out.
   if (scale_ == 1 && growthLimit_ == G_MAXINT) return need;
+  const TLaidOut& laid = LaidOut(control, need);
+  need.height += laid.down;
+  if (laid.across > 0 && need.width + laid.across - set.width > growthLimit_) {
+    // The list may not take all its item needs: its items are cut with an ellipsis.
+    const int across = std::max(0, set.width + growthLimit_ - need.width);
+    cutLists_.emplace_back(control, laid.viewWidth + across);
+    need.width += across;
+  } else {
+    need.width += laid.across;
+  }
+  return need;
+}
+
+const TLaidOut& TFitter::LaidOut(GtkWidget* control, TSize size) {
+  const auto known = laidOut_->find(control);
+  if (known != laidOut_->end()) return known->second;
+  TLaidOut& laid = (*laidOut_)[control];
   std::vector<GtkWidget*> texts;
   CollectTexts(control, &texts);
+  const TSize start = size;
   // Each growth is checked once more at the grown size, as a few layouts settle any.
   constexpr int kRounds = 4;
   for (int round = 0; round < kRounds; ++round) {
-    LayOut(control, need);
-    const GtkAllocation box = {0, 0, need.width, need.height};
+    LayOut(control, size);
+    const GtkAllocation box = {0, 0, size.width, size.height};
     int across = 0;
     int over = 0;
-    GtkWidget* view = nullptr;
     for (GtkWidget* text : texts) {
       if (GTK_IS_CELL_VIEW(text)) {
-        view = text;
         across = std::max(across, ItemShortfall(GTK_CELL_VIEW(text)));
+        if (round == 0) {
+          GtkAllocation given;
+          gtk_widget_get_allocation(text, &given);
+          laid.viewWidth = given.width;
+        }
       } else {
         over = std::max(over, TextOverflow(GTK_LABEL(text), box));
       }
     }
     if (across <= 0 && over <= 0) break;
-    if (across > 0 && need.width + across - set.width > growthLimit_) {
-      // The list may not take all its item needs: its items are cut with an ellipsis.
-      across = std::max(0, set.width + growthLimit_ - need.width);
-      GtkAllocation given;
-      gtk_widget_get_allocation(view, &given);
-      cutLists_.emplace_back(control, given.width + across);
-      if (across <= 0 && over <= 0) break;
-    }
-    need.width += std::max(0, across);
-    need.height += 2 * std::max(0, over);
+    size.width += std::max(0, across);
+    size.height += 2 * std::max(0, over);
   }
-  return need;
+  laid.across = size.width - start.width;
+  laid.down = size.height - start.height;
+  return laid;
 }
 
 // Fits what is inside the widget and returns what its box needs: never less than it has.
@@ -594,7 +626,8 @@ void FitChildrenToContent(GtkWindow* window, double scale) {
   GtkWidget* client = gtk_bin_get_child(GTK_BIN(window));
   if (!client) return;
   const TSize set = SetSize(client);
-  TFitter fitter(scale, G_MAXINT);
+  std::unordered_map<GtkWidget*, TLaidOut> laidOut;
+  TFitter fitter(scale, G_MAXINT, &laidOut);
   TSize need = fitter.Fit(client).need;
   // Texts grow their controls only as far as the window stays within the work area across, as
   // the scaling does: every text that needs more grows its control by at most one common
@@ -607,9 +640,9 @@ void FitChildrenToContent(GtkWindow* window, double scale) {
       int tooMuch = fitter.WidestGrowth();
       while (tooMuch - fits > 1) {
         const int limit = fits + (tooMuch - fits) / 2;
-        (TFitter(scale, limit).Fit(client).need.width <= room ? fits : tooMuch) = limit;
+        (TFitter(scale, limit, &laidOut).Fit(client).need.width <= room ? fits : tooMuch) = limit;
       }
-      fitter = TFitter(scale, fits);
+      fitter = TFitter(scale, fits, &laidOut);
       need = fitter.Fit(client).need;
     }
   }
