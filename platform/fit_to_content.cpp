@@ -70,7 +70,7 @@ int BorderWidth(GtkWidget* container) {
 // A control's natural size: its own requisition, whatever size is set on it (which only
 // overrides what its parent is told). Measured once; the toolkit keeps the measure, and the
 // text layout behind it, for the window's first layout.
-TSize Natural(GtkWidget* control) {
+TSize Measure(GtkWidget* control) {
   GtkRequisition told{};
   gtk_widget_size_request(control, &told);
   GtkRequisition natural{};
@@ -176,16 +176,25 @@ struct TLaidOut {
   int viewWidth = 0;
 };
 
+// What the controls showed when measured and laid out, kept from one fitting of the window to
+// the next: a trial at another width asks again for none of it (laying a list out makes it
+// measure its items anew when next asked).
+struct TMeasures {
+  std::unordered_map<GtkWidget*, TSize> natural;
+  std::unordered_map<GtkWidget*, TLaidOut> laidOut;
+};
+
 // Fits a window by arithmetic first, changing nothing: the moves and sizes it finds are kept
 // and made at the end, in one go.
 class TFitter {
  public:
   // growthLimit: how much wider than designed a text may make its control; past that, the text
   // is cut with an ellipsis.
-  // laidOut: what laying each control out alone showed, kept from one fitting of the window to
-  // the next (a text's height and a list's item do not depend on the room it is given).
-  TFitter(double scale, int growthLimit, std::unordered_map<GtkWidget*, TLaidOut>* laidOut)
-      : scale_(scale), growthLimit_(growthLimit), laidOut_(laidOut) {}
+  // measures: what measuring and laying out each control alone showed, kept from one fitting of
+  // the window to the next (a text's height and a list's item do not depend on the room it is
+  // given).
+  TFitter(double scale, int growthLimit, TMeasures* measures)
+      : scale_(scale), growthLimit_(growthLimit), measures_(measures) {}
   TNeed Fit(GtkWidget* widget);
   // The most a text needed its control to grow across, whatever the limit.
   int WidestGrowth() const { return widestGrowth_; }
@@ -220,10 +229,12 @@ class TFitter {
 
   // What laying a control out alone at its size shows, worked out once.
   const TLaidOut& LaidOut(GtkWidget* control, TSize size);
+  // A control's natural size, measured once.
+  TSize Natural(GtkWidget* control);
 
   double scale_;
   int growthLimit_;
-  std::unordered_map<GtkWidget*, TLaidOut>* laidOut_;
+  TMeasures* measures_;
   int widestGrowth_ = 0;
   std::vector<TChange> changes_;
   std::vector<TCut> cuts_;
@@ -552,10 +563,16 @@ TSize TFitter::FitControl(GtkWidget* control, TSize set) {
   return need;
 }
 
+TSize TFitter::Natural(GtkWidget* control) {
+  const auto known = measures_->natural.find(control);
+  if (known != measures_->natural.end()) return known->second;
+  return measures_->natural[control] = Measure(control);
+}
+
 const TLaidOut& TFitter::LaidOut(GtkWidget* control, TSize size) {
-  const auto known = laidOut_->find(control);
-  if (known != laidOut_->end()) return known->second;
-  TLaidOut& laid = (*laidOut_)[control];
+  const auto known = measures_->laidOut.find(control);
+  if (known != measures_->laidOut.end()) return known->second;
+  TLaidOut& laid = measures_->laidOut[control];
   std::vector<GtkWidget*> texts;
   CollectTexts(control, &texts);
   const TSize start = size;
@@ -626,8 +643,8 @@ void FitChildrenToContent(GtkWindow* window, double scale) {
   GtkWidget* client = gtk_bin_get_child(GTK_BIN(window));
   if (!client) return;
   const TSize set = SetSize(client);
-  std::unordered_map<GtkWidget*, TLaidOut> laidOut;
-  TFitter fitter(scale, G_MAXINT, &laidOut);
+  TMeasures measures;
+  TFitter fitter(scale, G_MAXINT, &measures);
   TSize need = fitter.Fit(client).need;
   // Texts grow their controls only as far as the window stays within the work area across, as
   // the scaling does: every text that needs more grows its control by at most one common
@@ -640,9 +657,9 @@ void FitChildrenToContent(GtkWindow* window, double scale) {
       int tooMuch = fitter.WidestGrowth();
       while (tooMuch - fits > 1) {
         const int limit = fits + (tooMuch - fits) / 2;
-        (TFitter(scale, limit, &laidOut).Fit(client).need.width <= room ? fits : tooMuch) = limit;
+        (TFitter(scale, limit, &measures).Fit(client).need.width <= room ? fits : tooMuch) = limit;
       }
-      fitter = TFitter(scale, fits, &laidOut);
+      fitter = TFitter(scale, fits, &measures);
       need = fitter.Fit(client).need;
     }
   }
