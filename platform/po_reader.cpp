@@ -18,6 +18,8 @@
 
 #include <glib.h>
 
+#include "platform/glib_ptr.h"
+
 namespace Platform {
 namespace {
 
@@ -375,10 +377,10 @@ class TParser {
       while (end > begin && IsBlank(structure_[end - 1])) --end;
       if (end > begin) entry.references.emplace_back(text_.substr(begin, end - begin));
     } else if (kind == ',') {
-      gchar** flags = g_strsplit_set(structure_.substr(begin, end - begin).c_str(), ", \t\r", -1);
-      for (gchar** flag = flags; *flag; ++flag)
+      const TGlibStrv flags(
+          g_strsplit_set(structure_.substr(begin, end - begin).c_str(), ", \t\r", -1));
+      for (gchar** flag = flags.get(); *flag; ++flag)
         entry.fuzzy = entry.fuzzy || !strcmp(*flag, "fuzzy");
-      g_strfreev(flags);
     }
   }
 
@@ -386,11 +388,10 @@ class TParser {
   void Decode(std::string& text, std::size_t line) const {
     if (!text.empty() && charset_ && !charset_->empty()) {
       gsize written = 0;
-      gchar* converted = g_convert(text.data(), static_cast<gssize>(text.size()), "UTF-8",
-                                   charset_->c_str(), nullptr, &written, nullptr);
+      const TGlibString converted(g_convert(text.data(), static_cast<gssize>(text.size()), "UTF-8",
+                                            charset_->c_str(), nullptr, &written, nullptr));
       if (!converted) Fail(line, "text not valid in the declared charset " + *charset_);
-      text.assign(converted, written);
-      g_free(converted);
+      text.assign(converted.get(), written);
     }
     // Given a length, g_utf8_validate refuses NUL as well.
     if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
@@ -467,10 +468,7 @@ std::optional<std::string> Slurp(const std::string& path, std::string& error) {
 std::string PrintablePath(const std::string& path) {
   std::string exceptions;
   for (int c = 0x80; c <= 0xFF; ++c) exceptions.push_back(static_cast<char>(c));
-  gchar* escaped = g_strescape(path.c_str(), exceptions.c_str());
-  std::string result(escaped);
-  g_free(escaped);
-  return result;
+  return TakeString(g_strescape(path.c_str(), exceptions.c_str()));
 }
 
 }  // namespace

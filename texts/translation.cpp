@@ -11,6 +11,8 @@
 
 #include <glib.h>
 
+#include "platform/glib_ptr.h"
+
 namespace {
 
 std::string AsciiLower(std::string_view text) {
@@ -33,10 +35,7 @@ bool ReferenceNames(std::string_view reference, std::string_view name) {
 std::string Printable(std::string_view text) {
   std::string exceptions;
   for (int c = 0x80; c <= 0xFF; ++c) exceptions.push_back(static_cast<char>(c));
-  gchar* escaped = g_strescape(std::string(text).c_str(), exceptions.c_str());
-  std::string result(escaped);
-  g_free(escaped);
-  return result;
+  return Platform::TakeString(g_strescape(std::string(text).c_str(), exceptions.c_str()));
 }
 
 // The pattern with every "%s" replaced by the code, literally.
