@@ -10,7 +10,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
-#include "platform/po_reader.h"
+#include "texts/po_reader.h"
 #include "texts/declarations.h"
 
 namespace {
@@ -62,7 +62,7 @@ TEST(ShippedCatalogues, EachCoversTheTwentyTextsFromTheirDefaults) {
   for (const fs::path& file : Catalogues()) {
     SCOPED_TRACE(file.string());
     const bool isTemplate = file.extension() == ".pot";
-    const Platform::TPoResult result = Platform::ReadPoFile(file.string());
+    const PoReader::TPoResult result = PoReader::ReadPoFile(file.string());
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_NE(result.catalogue.header.find("Content-Type: text/plain; charset=UTF-8\n"),
               std::string::npos);
@@ -78,7 +78,7 @@ TEST(ShippedCatalogues, EachCoversTheTwentyTextsFromTheirDefaults) {
       SCOPED_TRACE(text.name);
       const auto entry =
           std::find_if(result.catalogue.entries.begin(), result.catalogue.entries.end(),
-                       [&](const Platform::TPoEntry& e) {
+                       [&](const PoReader::TPoEntry& e) {
                          return e.references == std::vector<std::string>{std::string(text.name)};
                        });
       ASSERT_NE(entry, result.catalogue.entries.end()) << "no entry with this reference";

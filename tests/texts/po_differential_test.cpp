@@ -22,7 +22,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
-#include "platform/po_reader.h"
+#include "texts/po_reader.h"
 
 namespace {
 
@@ -256,7 +256,7 @@ std::optional<TPairs> ReadMo(const std::string& mo) {
 }
 
 // The reader's translated entries and header, keyed as in a .mo file.
-TPairs ReaderPairs(const Platform::TPoCatalogue& catalogue) {
+TPairs ReaderPairs(const PoReader::TPoCatalogue& catalogue) {
   // msgfmt drops the header's POT-Creation-Date line, so that a .mo does not change with it.
   TPairs pairs;
   if (!catalogue.header.empty()) {
@@ -267,7 +267,7 @@ TPairs ReaderPairs(const Platform::TPoCatalogue& catalogue) {
     header.pop_back();
     pairs[""] = {header};
   }
-  for (const Platform::TPoEntry& entry : catalogue.entries) {
+  for (const PoReader::TPoEntry& entry : catalogue.entries) {
     if (entry.msgstr.empty()) continue;  // untranslated: msgfmt leaves it out
     std::string key = entry.context ? *entry.context + '\x04' : "";
     key += entry.msgid;
@@ -320,7 +320,7 @@ std::vector<fs::path> CatalogueFiles() {
 }
 
 // The pairs msgfmt wrote to moPath against the reader's.
-void ExpectSamePairs(const Platform::TPoCatalogue& catalogue, const fs::path& moPath) {
+void ExpectSamePairs(const PoReader::TPoCatalogue& catalogue, const fs::path& moPath) {
   const std::optional<std::string> mo = ReadFile(moPath);
   ASSERT_TRUE(mo);
   const std::optional<TPairs> compiled = ReadMo(*mo);
@@ -363,7 +363,7 @@ TEST(PoDifferential, ReaderAgreesWithMsgfmt) {
     const std::string name = file.filename().string();
     const std::optional<std::string> text = ReadFile(file);
     ASSERT_TRUE(text);
-    const Platform::TPoResult result = Platform::ParsePo(*text);
+    const PoReader::TPoResult result = PoReader::ParsePo(*text);
     if (!result.ok) {
       EXPECT_TRUE(result.catalogue.entries.empty());
       EXPECT_TRUE(result.catalogue.header.empty());

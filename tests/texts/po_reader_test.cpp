@@ -2,7 +2,7 @@
 // The PO reader's own rules: what it hands back from an accepted catalogue, which files it
 // agrees to open, and the single debug-log line of a refused file. What it accepts at all is
 // checked against msgfmt in po_differential_test.cpp.
-#include "platform/po_reader.h"
+#include "texts/po_reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -98,12 +98,12 @@ const TEntryCase kEntryCases[] = {
      {{std::nullopt, "a", "b", {"declarations.scalestring"}, false, {}}}},
 };
 
-void ExpectEntries(const Platform::TPoCatalogue& catalogue,
+void ExpectEntries(const PoReader::TPoCatalogue& catalogue,
                    const std::vector<TExpectedEntry>& expected) {
   ASSERT_EQ(catalogue.entries.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(i);
-    const Platform::TPoEntry& entry = catalogue.entries[i];
+    const PoReader::TPoEntry& entry = catalogue.entries[i];
     EXPECT_EQ(entry.context, expected[i].context);
     EXPECT_EQ(entry.msgid, expected[i].msgid);
     EXPECT_EQ(entry.msgstr, expected[i].msgstr);
@@ -117,7 +117,7 @@ void ExpectEntries(const Platform::TPoCatalogue& catalogue,
 TEST(PoReader, HandsBackEntriesWithReferencesAndFlags) {
   for (const TEntryCase& c : kEntryCases) {
     SCOPED_TRACE(c.name);
-    const Platform::TPoResult result = Platform::ParsePo(kHeader + c.text);
+    const PoReader::TPoResult result = PoReader::ParsePo(kHeader + c.text);
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.catalogue.header,
               "Language: en\nContent-Type: text/plain; charset=UTF-8\n"
@@ -134,7 +134,7 @@ TEST(PoReader, ConvertsADeclaredCharsetToUtf8) {
       "f\xe9rence\n"
       "msgid \"\xc9"
       "chelle\"\nmsgstr \"Ma\xdfstab caf\\xe9\"\n";
-  const Platform::TPoResult result = Platform::ParsePo(text);
+  const PoReader::TPoResult result = PoReader::ParsePo(text);
   ASSERT_TRUE(result.ok) << result.error;
   ExpectEntries(result.catalogue,
                 {{std::nullopt, "Échelle", "Maßstab café", {"référence"}, false, {}}});
@@ -155,7 +155,7 @@ TEST(PoReader, ReadsMultiByteCharsetsCharacterByCharacter) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.charset);
-    const Platform::TPoResult result = Platform::ParsePo(
+    const PoReader::TPoResult result = PoReader::ParsePo(
         std::string("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=") + c.charset +
         "\\n\"\n\n#: ref\nmsgid \"a\"\nmsgstr \"" + c.msgstr + "\"\n");
     ASSERT_TRUE(result.ok) << result.error;
@@ -199,7 +199,7 @@ TEST(PoReader, TakesCataloguesWithFlawsInPartsTheProgramDoesNotRead) {
   };
   for (const TEntryCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const Platform::TPoResult result = Platform::ParsePo(c.text);
+    const PoReader::TPoResult result = PoReader::ParsePo(c.text);
     ASSERT_TRUE(result.ok) << result.error;
     ExpectEntries(result.catalogue, c.entries);
   }
@@ -237,7 +237,7 @@ TEST(PoReader, RefusesWhatCannotBeParsedOrDecoded) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Platform::TPoResult result = Platform::ParsePo(c.text);
+    const PoReader::TPoResult result = PoReader::ParsePo(c.text);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, c.error);
     EXPECT_TRUE(result.catalogue.entries.empty());
@@ -247,8 +247,8 @@ TEST(PoReader, RefusesWhatCannotBeParsedOrDecoded) {
 
 TEST(PoReader, RefusesTheWholeTextAndSaysWhere) {
   // A good entry, then a bad escape on line 10: nothing at all is handed back.
-  const Platform::TPoResult result =
-      Platform::ParsePo(kHeader + "msgid \"a\"\nmsgstr \"b\"\nmsgid \"c\"\nmsgstr \"\\q\"\n");
+  const PoReader::TPoResult result =
+      PoReader::ParsePo(kHeader + "msgid \"a\"\nmsgstr \"b\"\nmsgid \"c\"\nmsgstr \"\\q\"\n");
   EXPECT_FALSE(result.ok);
   EXPECT_TRUE(result.catalogue.entries.empty());
   EXPECT_TRUE(result.catalogue.header.empty());
@@ -374,7 +374,7 @@ TEST(PoReader, OpensOnlyRegularFilesOfSaneSizeAndLogsEachRefusalOnce) {
     c.make(file);
     DebugLines debug;
     ::alarm(10);  // a FIFO read that blocks ends the test here rather than hanging it
-    const Platform::TPoResult result = Platform::ReadPoFile(file.string());
+    const PoReader::TPoResult result = PoReader::ReadPoFile(file.string());
     ::alarm(0);
     EXPECT_EQ(result.ok, c.accepted) << result.error;
     if (c.accepted) {
@@ -404,7 +404,7 @@ std::string ChildOutput(const std::string& path, const char* debug) {
       ::setenv("G_MESSAGES_DEBUG", debug, 1);
     else
       ::unsetenv("G_MESSAGES_DEBUG");
-    Platform::ReadPoFile(path);
+    PoReader::ReadPoFile(path);
     std::fflush(nullptr);
     ::_exit(0);
   }

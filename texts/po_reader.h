@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Platform {
+namespace PoReader {
 
 // One active (not obsolete) entry of a catalogue. Every text is valid UTF-8 without NUL.
 struct TPoEntry {
@@ -53,4 +53,4 @@ TPoResult ParsePo(std::string_view text);
 // else is ever written. Never throws.
 TPoResult ReadPoFile(const std::string& path);
 
-}  // namespace Platform
+}  // namespace PoReader

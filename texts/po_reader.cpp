@@ -2,7 +2,7 @@
 // Reader of gettext PO catalogues: the entry grammar and the header's charset, nothing more.
 // A file is refused only when it cannot be read or parsed; flaws that "msgfmt -c" reports in
 // parts of a catalogue we never use (header fields, plural formulas, duplicates) are no concern.
-#include "platform/po_reader.h"
+#include "texts/po_reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,7 +20,7 @@
 
 #include "platform/glib_ptr.h"
 
-namespace Platform {
+namespace PoReader {
 namespace {
 
 // Thrown inside the reader only, always caught by ParsePo.
@@ -377,7 +377,7 @@ class TParser {
       while (end > begin && IsBlank(structure_[end - 1])) --end;
       if (end > begin) entry.references.emplace_back(text_.substr(begin, end - begin));
     } else if (kind == ',') {
-      const TGlibStrv flags(
+      const Platform::TGlibStrv flags(
           g_strsplit_set(structure_.substr(begin, end - begin).c_str(), ", \t\r", -1));
       for (gchar** flag = flags.get(); *flag; ++flag)
         entry.fuzzy = entry.fuzzy || !strcmp(*flag, "fuzzy");
@@ -388,7 +388,7 @@ class TParser {
   void Decode(std::string& text, std::size_t line) const {
     if (!text.empty() && charset_ && !charset_->empty()) {
       gsize written = 0;
-      const TGlibString converted(g_convert(text.data(), static_cast<gssize>(text.size()), "UTF-8",
+      const Platform::TGlibString converted(g_convert(text.data(), static_cast<gssize>(text.size()), "UTF-8",
                                             charset_->c_str(), nullptr, &written, nullptr));
       if (!converted) Fail(line, "text not valid in the declared charset " + *charset_);
       text.assign(converted.get(), written);
@@ -468,7 +468,7 @@ std::optional<std::string> Slurp(const std::string& path, std::string& error) {
 std::string PrintablePath(const std::string& path) {
   std::string exceptions;
   for (int c = 0x80; c <= 0xFF; ++c) exceptions.push_back(static_cast<char>(c));
-  return TakeString(g_strescape(path.c_str(), exceptions.c_str()));
+  return Platform::TakeString(g_strescape(path.c_str(), exceptions.c_str()));
 }
 
 }  // namespace
@@ -502,4 +502,4 @@ TPoResult ReadPoFile(const std::string& path) {
   return result;
 }
 
-}  // namespace Platform
+}  // namespace PoReader
