@@ -52,9 +52,9 @@ void SetPicture(GtkImage* image, const TPicture& picture, const TPicture& double
   } else if (width == doubled.width && height == doubled.height) {
     pixbuf = NewPixbuf(doubled);
   } else {
-    pixbuf.reset(gdk_pixbuf_scale_simple(NewPixbuf(doubled).get(), width, height,
-                                         width < doubled.width ? GDK_INTERP_HYPER
-                                                               : GDK_INTERP_BILINEAR));
+    pixbuf.reset(
+        gdk_pixbuf_scale_simple(NewPixbuf(doubled).get(), width, height,
+                                width < doubled.width ? GDK_INTERP_HYPER : GDK_INTERP_BILINEAR));
   }
   gtk_image_set_from_pixbuf(image, pixbuf.get());
 }

@@ -89,9 +89,9 @@ struct ConstantCase {
 std::vector<ConstantCase> AllConstants() {
   std::vector<ConstantCase> cases;
   // Model size / real size: 1/N for the ratio each item of ScaleComboBox names.
-  const char* const kScaleRatios[] = {"1/1",  "1/20.32", "1/22.5", "1/24",  "1/32",
-                                      "1/43.5", "1/45",  "1/48",   "1/64",  "1/76.2",
-                                      "1/87", "1/120",   "1/160",  "1/220", "1/440"};
+  const char* const kScaleRatios[] = {"1/1",    "1/20.32", "1/22.5", "1/24",  "1/32",
+                                      "1/43.5", "1/45",    "1/48",   "1/64",  "1/76.2",
+                                      "1/87",   "1/120",   "1/160",  "1/220", "1/440"};
   static_assert(std::size(kScaleRatios) == ScaleFactors.size());
   for (std::size_t i = 0; i < ScaleFactors.size(); ++i) {
     cases.push_back({"ScaleFactors[" + std::to_string(i) + "]", ScaleFactors[i], kScaleRatios[i]});
@@ -104,8 +104,8 @@ std::vector<ConstantCase> AllConstants() {
   }
   cases.push_back({"LedNormalCurrent", LedNormalCurrent, "0.02"});
   cases.push_back({"LedLowPowerCurrent", LedLowPowerCurrent, "0.002"});
-  const char* const kCodes[] = {"1.43", "1.24", "1", "0.83", "0.8",
-                                "0.75", "0.7",  "0.55", "0.5", "0.4"};
+  const char* const kCodes[] = {"1.43", "1.24", "1",    "0.83", "0.8",
+                                "0.75", "0.7",  "0.55", "0.5",  "0.4"};
   static_assert(std::size(kCodes) == CodeFactors.size());
   for (std::size_t i = 0; i < CodeFactors.size(); ++i) {
     cases.push_back({"CodeFactors[" + std::to_string(i) + "]", CodeFactors[i], kCodes[i]});
@@ -122,10 +122,12 @@ std::vector<ConstantCase> AllConstants() {
   for (std::size_t i = 0; i < kRegulatorData.size(); ++i) {
     const TRegulatorData& d = kRegulatorData[i];
     const std::string at = "[" + std::to_string(i) + "].";
-    cases.push_back({"kRegulatorData" + at + "MaxInputVoltage", d.MaxInputVoltage, kRegulators[i][0]});
+    cases.push_back(
+        {"kRegulatorData" + at + "MaxInputVoltage", d.MaxInputVoltage, kRegulators[i][0]});
     cases.push_back({"kRegulatorData" + at + "RefVoltage", d.RefVoltage, kRegulators[i][1]});
     cases.push_back({"kRegulatorData" + at + "PinCurrent", d.PinCurrent, kRegulators[i][2]});
-    cases.push_back({"kRegulatorData" + at + "DropoutVoltage", d.DropoutVoltage, kRegulators[i][3]});
+    cases.push_back(
+        {"kRegulatorData" + at + "DropoutVoltage", d.DropoutVoltage, kRegulators[i][3]});
   }
   return cases;
 }
@@ -150,8 +152,9 @@ TEST(ConstantTables, HoldTheNearestExtendedValueToTheirDefinitions) {
     const long double nearest = Nearest(c.definition);
     // Equal, or by how many units in the last place it misses.
     EXPECT_EQ(c.value, nearest) << "off by "
-                                << static_cast<double>((c.value - nearest) /
-                                                       (std::nextafter(nearest, 2 * nearest) - nearest))
+                                << static_cast<double>(
+                                       (c.value - nearest) /
+                                       (std::nextafter(nearest, 2 * nearest) - nearest))
                                 << " ulp";
   }
 }
