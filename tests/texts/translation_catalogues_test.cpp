@@ -3,15 +3,17 @@
 // interface texts, found by their references, from the table's own French defaults.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <glib.h>
 #include <gtest/gtest.h>
 
-#include "texts/po_reader.h"
 #include "texts/declarations.h"
+#include "texts/po_reader.h"
 
 namespace {
 
@@ -35,6 +37,28 @@ std::vector<fs::path> Catalogues() {
   }
   std::sort(files.begin(), files.end());
   return files;
+}
+
+// The msgid lines of the entries a "#," comment flags fuzzy (a translation awaiting review);
+// the header is not an entry (a template's header is fuzzy by custom).
+std::vector<std::string> FuzzyEntries(const fs::path& file) {
+  std::vector<std::string> flagged;
+  std::ifstream in(file);
+  bool fuzzy = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("msgid ", 0) == 0) {
+      if (fuzzy && line != "msgid \"\"") flagged.push_back(line);
+      fuzzy = false;
+    }
+    if (line.rfind("#,", 0) != 0) continue;
+    std::istringstream flags(line.substr(2));
+    for (std::string flag; std::getline(flags, flag, ',');) {
+      flag.erase(0, flag.find_first_not_of(" \t\r"));
+      flag.erase(flag.find_last_not_of(" \t\r") + 1);
+      fuzzy = fuzzy || flag == "fuzzy";
+    }
+  }
+  return flagged;
 }
 
 TEST(ShippedCatalogues, PassMsgfmtCheck) {
@@ -74,6 +98,7 @@ TEST(ShippedCatalogues, EachCoversTheTwentyTextsFromTheirDefaults) {
       EXPECT_NE(result.catalogue.header.find(kShipped.at(code)), std::string::npos);
     }
     EXPECT_EQ(result.catalogue.entries.size(), kTextCount);
+    EXPECT_EQ(FuzzyEntries(file), std::vector<std::string>());
     for (const TInterfaceText& text : Texts()) {
       SCOPED_TRACE(text.name);
       const auto entry =
@@ -83,7 +108,6 @@ TEST(ShippedCatalogues, EachCoversTheTwentyTextsFromTheirDefaults) {
                        });
       ASSERT_NE(entry, result.catalogue.entries.end()) << "no entry with this reference";
       EXPECT_EQ(entry->msgid, text.defaultValue);
-      EXPECT_FALSE(entry->fuzzy);
       EXPECT_FALSE(entry->context || entry->msgidPlural);
       if (isTemplate) {
         EXPECT_EQ(entry->msgstr, "");
