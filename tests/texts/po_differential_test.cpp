@@ -22,6 +22,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include "platform/glib_ptr.h"
 #include "texts/po_reader.h"
 
 namespace {
@@ -161,9 +162,9 @@ bool MsgfmtAccepts(const std::string& msgfmt, bool check, const fs::path& file,
       nullptr, argv.data(), nullptr,
       static_cast<GSpawnFlags>(G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL), nullptr,
       nullptr, nullptr, nullptr, &status, &error);
+  const Platform::TGlibError owned(error);
   if (!ran) {
-    ADD_FAILURE() << "msgfmt did not run: " << error->message;
-    g_error_free(error);
+    ADD_FAILURE() << "msgfmt did not run: " << owned->message;
     return false;
   }
   return g_spawn_check_wait_status(status, nullptr);
@@ -203,11 +204,11 @@ std::string CharsetOf(const std::string& header) {
 std::string ToUtf8(const std::string& text, const std::string& charset) {
   if (charset.empty() || text.empty()) return text;
   gsize written = 0;
-  gchar* converted = g_convert(text.data(), static_cast<gssize>(text.size()), "UTF-8",
-                               charset.c_str(), nullptr, &written, nullptr);
+  const Platform::TGlibString converted(g_convert(text.data(), static_cast<gssize>(text.size()),
+                                                  "UTF-8", charset.c_str(), nullptr, &written,
+                                                  nullptr));
   if (!converted) return "<not convertible from " + charset + ">";
-  std::string result(converted, written);
-  g_free(converted);
+  std::string result(converted.get(), written);
   return result;
 }
 
@@ -338,15 +339,13 @@ std::map<std::string, const TListed*> ByFile(const TListed* begin, const TListed
 // Every file "msgfmt -c" accepts, the reader reads to the same pairs; every file the reader
 // refuses, "msgfmt -c" refuses too; the exceptions either way are the lists above.
 TEST(PoDifferential, ReaderAgreesWithMsgfmt) {
-  gchar* found = g_find_program_in_path("msgfmt");
-  if (!found)
+  const std::string msgfmt = Platform::TakeString(g_find_program_in_path("msgfmt"));
+  if (msgfmt.empty())
     GTEST_SKIP() << "msgfmt not found (Debian package gettext): differential test skipped";
-  const std::string msgfmt = found;
-  g_free(found);
 
-  gchar* tmp = g_dir_make_tmp("velmora-po-XXXXXX", nullptr);
-  ASSERT_NE(tmp, nullptr);
-  const fs::path moPath = fs::path(tmp) / "out.mo";
+  const fs::path tmp = Platform::TakeString(g_dir_make_tmp("velmora-po-XXXXXX", nullptr));
+  ASSERT_FALSE(tmp.empty());
+  const fs::path moPath = tmp / "out.mo";
 
   const std::vector<fs::path> files = CatalogueFiles();
   ASSERT_FALSE(files.empty()) << "no catalogue found under " << VELMORA_PO_CORPUS;
@@ -413,7 +412,6 @@ TEST(PoDifferential, ReaderAgreesWithMsgfmt) {
       << "a listed file is missing from the corpus";
 
   fs::remove_all(tmp);
-  g_free(tmp);
 }
 
 }  // namespace

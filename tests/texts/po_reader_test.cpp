@@ -22,6 +22,8 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include "platform/glib_ptr.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -255,11 +257,7 @@ TEST(PoReader, RefusesTheWholeTextAndSaysWhere) {
 
 class TempDir {
  public:
-  TempDir() {
-    gchar* made = g_dir_make_tmp("velmora-po-XXXXXX", nullptr);
-    path_ = made;
-    g_free(made);
-  }
+  TempDir() { path_ = Platform::TakeString(g_dir_make_tmp("velmora-po-XXXXXX", nullptr)); }
   ~TempDir() {
     std::error_code ignored;
     fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);

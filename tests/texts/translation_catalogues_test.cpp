@@ -12,6 +12,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include "platform/glib_ptr.h"
 #include "texts/declarations.h"
 #include "texts/po_reader.h"
 
@@ -62,7 +63,7 @@ std::vector<std::string> FuzzyEntries(const fs::path& file) {
 }
 
 TEST(ShippedCatalogues, PassMsgfmtCheck) {
-  gchar* msgfmt = g_find_program_in_path("msgfmt");
+  const Platform::TGlibString msgfmt(g_find_program_in_path("msgfmt"));
   if (!msgfmt) GTEST_SKIP() << "msgfmt not found (Debian package gettext): check skipped";
   for (const fs::path& file : Catalogues()) {
     SCOPED_TRACE(file.string());
@@ -70,15 +71,15 @@ TEST(ShippedCatalogues, PassMsgfmtCheck) {
     char check[] = "-c";
     char output[] = "-o";
     char devNull[] = "/dev/null";
-    char* argv[] = {msgfmt, check, output, devNull, path.data(), nullptr};
+    char* argv[] = {msgfmt.get(), check, output, devNull, path.data(), nullptr};
     gchar* errors = nullptr;
     gint status = 0;
-    ASSERT_TRUE(g_spawn_sync(nullptr, argv, nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr, nullptr,
-                             nullptr, &errors, &status, nullptr));
+    const bool ran = g_spawn_sync(nullptr, argv, nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr,
+                                  nullptr, nullptr, &errors, &status, nullptr);
+    const Platform::TGlibString ownedErrors(errors);
+    ASSERT_TRUE(ran);
     EXPECT_TRUE(g_spawn_check_wait_status(status, nullptr)) << errors;
-    g_free(errors);
   }
-  g_free(msgfmt);
 }
 
 TEST(ShippedCatalogues, EachCoversTheTwentyTextsFromTheirDefaults) {
