@@ -278,7 +278,8 @@ class TParser {
   }
 
   // The catalogue, or nullopt: refused (Fault() says why), or the header names a charset other
-  // than UTF-8 that the text was not read in (HeaderCharset() names it; read it again in that).
+  // than UTF-8 that the text was not read in (HeaderCharsetFound() names it: read it again in
+  // that).
   std::optional<TPoCatalogue> Read() {
     Advance();
     bool anyEntry = false;
@@ -317,20 +318,19 @@ class TParser {
       TRead& r = entries[i];
       TPoEntry& entry = r.entry;
       if (header == i) {
-        if (!Decode(entry.msgstr, r.line)) return std::nullopt;
+        Decode(entry.msgstr, r.line);
         catalogue.header = std::move(entry.msgstr);
         continue;
       }
-      bool decoded = (!entry.context || Decode(*entry.context, r.line)) &&
-                     Decode(entry.msgid, r.line) &&
-                     (!entry.msgidPlural || Decode(*entry.msgidPlural, r.line)) &&
-                     Decode(entry.msgstr, r.line);
-      for (std::string& form : entry.pluralForms) decoded = decoded && Decode(form, r.line);
-      for (std::string& reference : entry.references)
-        decoded = decoded && Decode(reference, r.line);
-      if (!decoded) return std::nullopt;
+      if (entry.context) Decode(*entry.context, r.line);
+      Decode(entry.msgid, r.line);
+      if (entry.msgidPlural) Decode(*entry.msgidPlural, r.line);
+      Decode(entry.msgstr, r.line);
+      for (std::string& form : entry.pluralForms) Decode(form, r.line);
+      for (std::string& reference : entry.references) Decode(reference, r.line);
       catalogue.entries.push_back(std::move(entry));
     }
+    if (Failed()) return std::nullopt;
     return catalogue;
   }
 
@@ -412,25 +412,23 @@ class TParser {
     if (end > begin) entry.references.emplace_back(text_.substr(begin, end - begin));
   }
 
-  // Every text handed back is UTF-8 without NUL: converted from the charset, or checked.
-  bool Decode(std::string& text, std::size_t line) {
+  // Every text handed back is UTF-8 without NUL: converted from the charset, or checked. After
+  // a fault, nothing more is done.
+  void Decode(std::string& text, std::size_t line) {
+    if (Failed()) return;
     if (!text.empty() && charset_) {
       gsize written = 0;
       const Platform::TGlibString converted(g_convert(text.data(), static_cast<gssize>(text.size()),
                                                       "UTF-8", charset_->c_str(), nullptr, &written,
                                                       nullptr));
-      if (!converted) {
-        lexer_.Fail(line, "text not valid in the declared charset " + *charset_);
-        return false;
-      }
+      if (!converted)
+        return lexer_.Fail(line, "text not valid in the declared charset " + *charset_);
       text.assign(converted.get(), written);
     }
     // Given a length, g_utf8_validate refuses NUL as well.
     if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
       lexer_.Fail(line, "invalid UTF-8 or NUL");
-      return false;
     }
-    return true;
   }
 
   std::string_view text_;
