@@ -8,6 +8,7 @@
 
 #include "app/entry_rules.h"
 #include "calculators/led.h"
+#include "calculators/led_power.h"
 #include "calculators/rail_code.h"
 #include "calculators/regulator.h"
 #include "calculators/scale.h"
@@ -60,6 +61,11 @@ constexpr TCaption kCaptions[] = {
     {"LedVoltageComboBoxEntry", "LedVoltageLabel"},
     {"LedResistorUnitLabel", "LedResistorLabel"},
     {"LedCurrentUnitLabel", "LedCurrentLabel"},
+    {"LedPowerUnitLabel", "LedPowerLabel"},
+    {"LedRatingUnitLabel", "LedRatingLabel"},
+    // The bands are the recommended resistor's; the picture is named by their words.
+    {"LedBandsLabel", "LedResistorLabel"},
+    {"LedBandsImage", "LedBandsLabel"},
     {"RegulComboBox", "RegulTypeLabel"},
     {"VoltageRegulEdit", "VoltageRegulLabel"},
     {"VoltageRegulResistorUnitLabel", "VoltageRegulResistorLabel"},
@@ -152,6 +158,10 @@ void TMainForm::Loaded() {
   LedNormCheckBox = Get<GtkToggleButton>("LedNormCheckBox");
   LedResistorUnitLabel = Get<GtkLabel>("LedResistorUnitLabel");
   LedCurrentUnitLabel = Get<GtkLabel>("LedCurrentUnitLabel");
+  LedPowerUnitLabel = Get<GtkLabel>("LedPowerUnitLabel");
+  LedRatingUnitLabel = Get<GtkLabel>("LedRatingUnitLabel");
+  LedBandsLabel = Get<GtkLabel>("LedBandsLabel");
+  LedBandsImage = Get<GtkImage>("LedBandsImage");
   RegulComboBox = Get<GtkComboBox>("RegulComboBox");
   VoltageRegulEdit = Get<GtkEntry>("VoltageRegulEdit");
   VoltageRegulNormCheckBox = Get<GtkToggleButton>("VoltageRegulNormCheckBox");
@@ -172,6 +182,17 @@ void TMainForm::Loaded() {
                        Images::kAboutButtonImage2x, Scale());
   Platform::UseImageButtonStyle(QuitButton, Scale());
   Platform::UseImageButtonStyle(AboutButton, Scale());
+  // The bands are drawn at run time at the size of their box, which the layout has scaled; the
+  // picture starts blank and LedChange paints it.
+  int bandsWidth = 0;
+  int bandsHeight = 0;
+  gtk_widget_get_size_request(GTK_WIDGET(LedBandsImage), &bandsWidth, &bandsHeight);
+  BandsPicture.emplace(bandsWidth, bandsHeight);
+  GdkPixbuf* bands = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, bandsWidth, bandsHeight);
+  gdk_pixbuf_fill(bands, 0);
+  gtk_image_set_from_pixbuf(LedBandsImage, bands);
+  g_object_unref(bands);
+  ShownBands.reset();
   for (const TFocusChain& chain : kFocusChains) {
     GList* children = nullptr;
     for (const char* child : chain.children) {
@@ -255,13 +276,29 @@ void TMainForm::CodeChange(GObject*) {
 }
 
 void TMainForm::LedChange(GObject*) {
-  const EntryRules::TReading supply =
+  const EntryRules::TReading reading =
       EntryRules::ReadNumber(gtk_entry_get_text(ComboEntry(LedVoltageComboBox)));
-  const LedResult result =
-      ComputeLed(gtk_combo_box_get_active(LedColorComboBox), supply.special ? 0.0L : supply.value,
-                 IsTicked(LedLPCheckBox), IsTicked(LedNormCheckBox));
+  const int colour = gtk_combo_box_get_active(LedColorComboBox);
+  const long double supply = reading.special ? 0.0L : reading.value;
+  const bool lowPower = IsTicked(LedLPCheckBox);
+  const bool e24 = IsTicked(LedNormCheckBox);
+  const LedResult result = ComputeLed(colour, supply, lowPower, e24);
   SetLabelText(LedResistorUnitLabel, result.resistor);
   SetLabelText(LedCurrentUnitLabel, result.current);
+  // What the resistor just shown dissipates, what to buy, and how to find it in a drawer.
+  const LedPowerResult power = ComputeLedPower(result, colour, supply, lowPower, e24);
+  SetLabelText(LedPowerUnitLabel, power.power);
+  SetLabelText(LedRatingUnitLabel, power.rating);
+  SetLabelText(LedBandsLabel, power.bands);
+  ShowBands(power.colours);
+}
+
+void TMainForm::ShowBands(const std::optional<Images::TBands>& bands) {
+  if (bands == ShownBands) return;
+  GdkPixbuf* picture = gtk_image_get_pixbuf(LedBandsImage);
+  BandsPicture->Paint(bands, gdk_pixbuf_get_pixels(picture), gdk_pixbuf_get_rowstride(picture));
+  ShownBands = bands;
+  gtk_widget_queue_draw(GTK_WIDGET(LedBandsImage));
 }
 
 void TMainForm::RegulChange(GObject*) {

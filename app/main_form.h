@@ -2,10 +2,12 @@
 // The main window: four calculator tabs, the About and Quit buttons.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <gtk/gtk.h>
 
+#include "images/resistor_picture.h"
 #include "platform/form.h"
 #include "platform/unique_instance.h"
 
@@ -34,6 +36,10 @@ class TMainForm : public Platform::TForm {
   GtkToggleButton* LedNormCheckBox = nullptr;
   GtkLabel* LedResistorUnitLabel = nullptr;
   GtkLabel* LedCurrentUnitLabel = nullptr;
+  GtkLabel* LedPowerUnitLabel = nullptr;
+  GtkLabel* LedRatingUnitLabel = nullptr;
+  GtkLabel* LedBandsLabel = nullptr;
+  GtkImage* LedBandsImage = nullptr;
   GtkComboBox* RegulComboBox = nullptr;
   GtkEntry* VoltageRegulEdit = nullptr;
   GtkToggleButton* VoltageRegulNormCheckBox = nullptr;
@@ -73,7 +79,13 @@ class TMainForm : public Platform::TForm {
   void DoCreate() override { FormCreate(); }
 
  private:
+  // Draws the bands into LedBandsImage's picture, unless it shows them already.
+  void ShowBands(const std::optional<Images::TBands>& bands);
+
   bool ReduceMode = false;
+  // The resistor drawn at LedBandsImage's size, and the bands its picture shows.
+  std::optional<Images::TResistorPicture> BandsPicture;
+  std::optional<Images::TBands> ShownBands;
 };
 
 extern TMainForm* MainForm;

@@ -12,8 +12,8 @@ namespace {
 
 // Colour names by band value + 2 (silver first), IEC 60062.
 constexpr std::array<std::string_view, 12> kColourNames = {
-    "argent", "or",    "noir", "marron", "rouge",  "orange",
-    "jaune",  "vert",  "bleu", "violet", "gris",   "blanc",
+    "argent", "or",   "noir", "marron", "rouge", "orange",
+    "jaune",  "vert", "bleu", "violet", "gris",  "blanc",
 };
 static_assert(kColourNames.size() == 12, "silver and gold, then the ten digits");
 

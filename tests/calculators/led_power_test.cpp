@@ -133,13 +133,26 @@ TEST(PowerRating, EachBoundaryFromBothSides) {
     long double watts;
     const char* rating;
   } cases[] = {
-      {0.0L, "⅛ W"},           {1e-9L, "⅛ W"},          {0.0625L, "⅛ W"},
-      {above(0.0625L), "¼ W"}, {0.125L, "¼ W"},         {above(0.125L), "½ W"},
-      {0.25L, "½ W"},          {above(0.25L), "1 W"},   {0.5L, "1 W"},
-      {above(0.5L), "2 W"},    {1.0L, "2 W"},           {above(1.0L), "3 W"},
-      {1.5L, "3 W"},           {above(1.5L), "5 W"},    {2.5L, "5 W"},
-      {above(2.5L), "10 W"},   {5.0L, "10 W"},          {above(5.0L), "---"},
-      {1e30L, "---"},          {std::numeric_limits<long double>::infinity(), "---"},
+      {0.0L, "⅛ W"},
+      {1e-9L, "⅛ W"},
+      {0.0625L, "⅛ W"},
+      {above(0.0625L), "¼ W"},
+      {0.125L, "¼ W"},
+      {above(0.125L), "½ W"},
+      {0.25L, "½ W"},
+      {above(0.25L), "1 W"},
+      {0.5L, "1 W"},
+      {above(0.5L), "2 W"},
+      {1.0L, "2 W"},
+      {above(1.0L), "3 W"},
+      {1.5L, "3 W"},
+      {above(1.5L), "5 W"},
+      {2.5L, "5 W"},
+      {above(2.5L), "10 W"},
+      {5.0L, "10 W"},
+      {above(5.0L), "---"},
+      {1e30L, "---"},
+      {std::numeric_limits<long double>::infinity(), "---"},
       {std::numeric_limits<long double>::quiet_NaN(), "---"},
   };
   for (const auto& c : cases) {
