@@ -205,6 +205,8 @@ void TMainForm::Loaded() {
   for (const TCaption& c : kCaptions) {
     Platform::SetCaption(GTK_WIDGET(Find(c.control)), GTK_WIDGET(Find(c.caption)));
   }
+  // A picture that says something, not an icon (the toolkit's role for every picture).
+  Platform::SetAccessibleRole(GTK_WIDGET(LedBandsImage), ATK_ROLE_IMAGE);
 
   // A second copy still builds both windows, but shows nothing and ends when first idle.
   if (!UniqueInstance.Register()) Platform::Application.TerminateWhenIdle();

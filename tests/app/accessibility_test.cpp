@@ -139,8 +139,10 @@ std::vector<std::string> Targets(AtkObject* object, AtkRelationType type) {
   return ids;
 }
 
-// A result's name is the value it shows, whatever that is when the test reads it.
+// A result's name is the value it shows, whatever that is when the test reads it; a picture's
+// is the text its caption shows.
 constexpr const char* kItsValue = nullptr;
+constexpr const char* kItsCaption = nullptr;
 
 struct TControl {
   const char* id;
@@ -182,11 +184,27 @@ const TControl kControls[] = {
     {"LedVoltageComboBoxEntry", ATK_ROLE_TEXT, "Tension", "LedVoltageLabel", {}},
     {"LedVoltageUnitLabel", ATK_ROLE_LABEL, "V", "", {}},
     {"LedLPCheckBox", ATK_ROLE_CHECK_BOX, "Basse consommation (2 mA)", "", {}},
-    {"LedResistorLabel", ATK_ROLE_LABEL, "Résistance conseillée", "", {"LedResistorUnitLabel"}},
+    // The recommended resistor's caption also names its bands.
+    {"LedResistorLabel",
+     ATK_ROLE_LABEL,
+     "Résistance conseillée",
+     "",
+     {"LedBandsLabel", "LedResistorUnitLabel"}},
     {"LedResistorUnitLabel", ATK_ROLE_LABEL, kItsValue, "LedResistorLabel", {}},
     {"LedNormCheckBox", ATK_ROLE_CHECK_BOX, "Valeur normalisée (E24, 5 %)", "", {}},
     {"LedCurrentLabel", ATK_ROLE_LABEL, "Courant", "", {"LedCurrentUnitLabel"}},
     {"LedCurrentUnitLabel", ATK_ROLE_LABEL, kItsValue, "LedCurrentLabel", {}},
+    {"LedPowerLabel", ATK_ROLE_LABEL, "Puissance dissipée", "", {"LedPowerUnitLabel"}},
+    {"LedPowerUnitLabel", ATK_ROLE_LABEL, kItsValue, "LedPowerLabel", {}},
+    {"LedRatingLabel",
+     ATK_ROLE_LABEL,
+     "Puissance nominale conseillée",
+     "",
+     {"LedRatingUnitLabel"}},
+    {"LedRatingUnitLabel", ATK_ROLE_LABEL, kItsValue, "LedRatingLabel", {}},
+    // The bands in words, which also name their picture.
+    {"LedBandsLabel", ATK_ROLE_LABEL, kItsValue, "LedResistorLabel", {"LedBandsImage"}},
+    {"LedBandsImage", ATK_ROLE_IMAGE, kItsCaption, "LedBandsLabel", {}},
     // Regulators.
     {"RegulTypeLabel", ATK_ROLE_LABEL, "Régulateur", "", {"RegulComboBox"}},
     {"RegulComboBox", ATK_ROLE_COMBO_BOX, "Régulateur", "RegulTypeLabel", {}},
@@ -254,7 +272,9 @@ TEST_F(Accessibility, EveryControlHasItsRoleNameAndCaption) {
     AtkObject* object = found->second;
     EXPECT_EQ(atk_object_get_role(object), c.role)
         << atk_role_get_name(atk_object_get_role(object));
-    const std::string expected = c.name ? Shown(c.name) : LabelText(c.id);
+    const std::string expected = c.name                  ? Shown(c.name)
+                                 : GTK_IS_LABEL(W(c.id)) ? LabelText(c.id)
+                                                         : LabelText(c.labelledBy);
     EXPECT_EQ(Name(object), expected);
     const std::vector<std::string> labelledBy = Targets(object, ATK_RELATION_LABELLED_BY);
     EXPECT_EQ(labelledBy,
@@ -339,11 +359,18 @@ TEST_F(Accessibility, ResultChangesAreReportedAsTextChanges) {
     std::vector<const char*> results;
   } kActions[] = {
       {"CodeTabSheet", "CodeComboBox", "Down", nullptr, {"HighUnitLabel"}},
+      // From red on 12 V with E24: 5.6 kΩ at low power, then unsnapped (the bands go blank).
+      {"LedTabSheet",
+       "LedLPCheckBox",
+       "space",
+       nullptr,
+       {"LedResistorUnitLabel", "LedCurrentUnitLabel", "LedPowerUnitLabel", "LedRatingUnitLabel",
+        "LedBandsLabel"}},
       {"LedTabSheet",
        "LedNormCheckBox",
        "space",
        nullptr,
-       {"LedResistorUnitLabel", "LedCurrentUnitLabel"}},
+       {"LedResistorUnitLabel", "LedCurrentUnitLabel", "LedPowerUnitLabel"}},
       {"RegulatorTabSheet",
        "VoltageRegulEdit",
        nullptr,
@@ -389,6 +416,53 @@ TEST_F(Accessibility, ResultChangesAreReportedAsTextChanges) {
       EXPECT_EQ(texts.back(), LabelText(id));
     }
   }
+}
+
+// The bands picture is read as its words, which change with every resistor and go blank with
+// the E24 box; every colour picked with the arrow keys.
+TEST_F(Accessibility, BandsPictureIsNamedByItsWords) {
+  ShowPage("LedTabSheet");
+  AtkObject* picture = gtk_widget_get_accessible(W("LedBandsImage"));
+  const auto setTicked = [](const char* box, bool ticked) {
+    if (Ticked(box) == ticked) return;
+    Focus(W(box));
+    PressKey("space");
+    ASSERT_TRUE(WaitUntil([&] { return Ticked(box) == ticked; }, 2000)) << box;
+  };
+  setTicked("LedLPCheckBox", false);
+  setTicked("LedNormCheckBox", true);
+  Focus(W("LedColorComboBox"));
+  const struct {
+    const char* key;
+    int colour;
+    const char* words;
+  } kSteps[] = {
+      {"Up", 0, "vert, bleu, marron, or"},   // infra-red: 520 Ω snapped to 560 Ω
+      {"Down", 1, "vert, bleu, marron, or"},  // red
+      {"Down", 2, "vert, marron, marron, or"},
+      {"Down", 3, "vert, marron, marron, or"},
+      {"Down", 4, "vert, marron, marron, or"},
+      {"Down", 5, "jaune, violet, marron, or"},
+      {"Down", 6, "jaune, violet, marron, or"},
+      {"Down", 7, "jaune, violet, marron, or"},
+      {"Down", 8, "jaune, orange, marron, or"},
+  };
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(step.colour);
+    PressKey(step.key);
+    ASSERT_TRUE(WaitUntil([&] { return Chosen("LedColorComboBox") == step.colour; }, 2000));
+    EXPECT_EQ(LabelText("LedBandsLabel"), step.words);
+    EXPECT_EQ(Name(picture), step.words);
+  }
+  setTicked("LedNormCheckBox", false);
+  EXPECT_EQ(LabelText("LedBandsLabel"), "");
+  EXPECT_EQ(Name(picture), "");
+  setTicked("LedNormCheckBox", true);
+  EXPECT_EQ(Name(picture), "jaune, orange, marron, or");
+  Focus(W("LedColorComboBox"));
+  for (int i = 0; i < 7; ++i) PressKey("Up");
+  EXPECT_EQ(Chosen("LedColorComboBox"), 1);
+  EXPECT_EQ(Name(picture), "vert, bleu, marron, or");
 }
 
 TEST_F(Accessibility, AboutWindowIsADialogNamedByItsTitle) {
