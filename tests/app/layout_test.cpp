@@ -169,6 +169,15 @@ void CheckShownLayout(GtkWindow* window) {
     EXPECT_GE(Allocation(widget).width, item.width)
         << (list ? Name(list) : "a list") << " cuts its chosen item";
   }
+  // A picture placed on its own lies over no text.
+  for (GtkWidget* widget : shown) {
+    GtkWidget* parent = gtk_widget_get_parent(widget);
+    if (!GTK_IS_IMAGE(widget) || !parent || !GTK_IS_FIXED(parent)) continue;
+    for (const TText& text : texts) {
+      EXPECT_FALSE(Allocation(widget).Overlaps(text.box))
+          << Name(widget) << " lies over " << text.what;
+    }
+  }
   // A button's picture lies inside it and beside its caption, not under it.
   for (GtkWidget* widget : shown) {
     if (!GTK_IS_BUTTON(widget) || !gtk_button_get_image(GTK_BUTTON(widget))) continue;
@@ -302,6 +311,15 @@ TEST(Layout, WindowsScaleWithTheDesktopText) {
   ASSERT_NE(size, nullptr);
   EXPECT_NEAR(size->size / double(PANGO_SCALE), 22 * aboutScale, 1.0 / PANGO_SCALE);
   pango_attr_iterator_destroy(attributes);
+  // The resistor's bands are drawn at run time to fill their scaled box exactly.
+  GtkRequisition bandsBox{};
+  gtk_widget_get_size_request(M("LedBandsImage"), &bandsBox.width, &bandsBox.height);
+  EXPECT_NEAR(bandsBox.width, 83 * scale, 1.0);
+  EXPECT_NEAR(bandsBox.height, 23 * scale, 1.0);
+  GdkPixbuf* bands = gtk_image_get_pixbuf(GTK_IMAGE(M("LedBandsImage")));
+  ASSERT_NE(bands, nullptr);
+  EXPECT_EQ(gdk_pixbuf_get_width(bands), bandsBox.width);
+  EXPECT_EQ(gdk_pixbuf_get_height(bands), bandsBox.height);
 }
 
 }  // namespace
