@@ -16,6 +16,7 @@
 #include "platform/accessible_ids.h"
 #include "platform/application.h"
 #include "platform/controls.h"
+#include "platform/error_report.h"
 #include "texts/declarations.h"
 #include "texts/translation.h"
 
@@ -182,17 +183,18 @@ void TMainForm::Loaded() {
                        Images::kAboutButtonImage2x, Scale());
   Platform::UseImageButtonStyle(QuitButton, Scale());
   Platform::UseImageButtonStyle(AboutButton, Scale());
-  // The bands are drawn at run time at the size of their box, which the layout has scaled; the
-  // picture starts blank and LedChange paints it.
+  // The bands are drawn at run time at the size of their box, which the layout has scaled, into
+  // a picture that starts blank.
   int bandsWidth = 0;
   int bandsHeight = 0;
   gtk_widget_get_size_request(GTK_WIDGET(LedBandsImage), &bandsWidth, &bandsHeight);
-  BandsPicture.emplace(bandsWidth, bandsHeight);
   GdkPixbuf* bands = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, bandsWidth, bandsHeight);
   gdk_pixbuf_fill(bands, 0);
   gtk_image_set_from_pixbuf(LedBandsImage, bands);
   g_object_unref(bands);
-  ShownBands.reset();
+  Bands.reset();
+  BandsPicture.reset();
+  g_signal_connect(LedBandsImage, "map", G_CALLBACK(BandsImageMapped), this);
   for (const TFocusChain& chain : kFocusChains) {
     GList* children = nullptr;
     for (const char* child : chain.children) {
@@ -296,11 +298,25 @@ void TMainForm::LedChange(GObject*) {
 }
 
 void TMainForm::ShowBands(const std::optional<Images::TBands>& bands) {
-  if (bands == ShownBands) return;
+  if (bands == Bands) return;
+  Bands = bands;
+  if (BandsPicture) PaintBands();
+}
+
+void TMainForm::PaintBands() {
   GdkPixbuf* picture = gtk_image_get_pixbuf(LedBandsImage);
-  BandsPicture->Paint(bands, gdk_pixbuf_get_pixels(picture), gdk_pixbuf_get_rowstride(picture));
-  ShownBands = bands;
+  BandsPicture->Paint(Bands, gdk_pixbuf_get_pixels(picture), gdk_pixbuf_get_rowstride(picture));
   gtk_widget_queue_draw(GTK_WIDGET(LedBandsImage));
+}
+
+void TMainForm::BandsImageMapped(GtkWidget* image, gpointer form) {
+  Platform::Guarded([&] {
+    auto* self = static_cast<TMainForm*>(form);
+    if (self->BandsPicture) return;
+    GdkPixbuf* picture = gtk_image_get_pixbuf(GTK_IMAGE(image));
+    self->BandsPicture.emplace(gdk_pixbuf_get_width(picture), gdk_pixbuf_get_height(picture));
+    self->PaintBands();
+  });
 }
 
 void TMainForm::RegulChange(GObject*) {

@@ -79,13 +79,17 @@ class TMainForm : public Platform::TForm {
   void DoCreate() override { FormCreate(); }
 
  private:
-  // Draws the bands into LedBandsImage's picture, unless it shows them already.
+  // Shows these bands in LedBandsImage (none: a blank picture).
   void ShowBands(const std::optional<Images::TBands>& bands);
+  void PaintBands();
+  static void BandsImageMapped(GtkWidget* image, gpointer form);
 
   bool ReduceMode = false;
-  // The resistor drawn at LedBandsImage's size, and the bands its picture shows.
+  // The bands LedBandsImage shows. Its resistor is drawn, at the image's size, when the LED page
+  // is first shown (a start-up that never shows it never draws it); from then on the picture is
+  // repainted whenever the bands change.
+  std::optional<Images::TBands> Bands;
   std::optional<Images::TResistorPicture> BandsPicture;
-  std::optional<Images::TBands> ShownBands;
 };
 
 extern TMainForm* MainForm;

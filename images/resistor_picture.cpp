@@ -49,28 +49,52 @@ float SpanCover(int x, float from, float to) {
   return std::clamp(std::min(to, x + 1.0f) - std::max(from, float(x)), 0.0f, 1.0f);
 }
 
-// How much of the pixel at (x, y) a rectangle with round ends covers, from the distance of the
-// pixel's centre to its edge.
-float RoundedCover(int x, int y, float left, float top, float right, float bottom, float radius) {
-  const float px = x + 0.5f;
-  const float py = y + 0.5f;
-  const float dx = std::max({left + radius - px, px - (right - radius), 0.0f});
-  const float dy = std::max({top + radius - py, py - (bottom - radius), 0.0f});
-  const float distance = std::hypot(dx, dy) - radius;
-  return std::clamp(0.5f - distance, 0.0f, 1.0f);
+// How much of each pixel a rectangle with round ends covers, from the distance of the pixel's
+// centre to its edge. The distances across and down are worked out once per column and row:
+// the picture is drawn at start-up, where every instruction counts.
+class TRoundedBox {
+ public:
+  TRoundedBox(int width, int height, float left, float top, float right, float bottom, float radius)
+      : radius_(radius), across_(width), down_(height) {
+    for (int x = 0; x < width; ++x) {
+      const float centre = x + 0.5f;
+      across_[x] = std::max({left + radius - centre, centre - (right - radius), 0.0f});
+    }
+    for (int y = 0; y < height; ++y) {
+      const float centre = y + 0.5f;
+      down_[y] = std::max({top + radius - centre, centre - (bottom - radius), 0.0f});
+    }
+  }
+
+  float Cover(int x, int y) const {
+    const float dx = across_[x];
+    const float dy = down_[y];
+    if (dx == 0.0f && dy == 0.0f) return std::min(1.0f, 0.5f + radius_);
+    if (dx > radius_ + 0.5f || dy > radius_ + 0.5f) return 0.0f;
+    return std::clamp(0.5f + radius_ - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+  }
+
+ private:
+  float radius_;
+  std::vector<float> across_;
+  std::vector<float> down_;
+};
+
+// The share rounded to the nearest level between two levels (never negative: adding a half and
+// truncating rounds).
+unsigned char Mix(unsigned char under, unsigned char over, float share) {
+  return static_cast<unsigned char>(under + (over - under) * share + 0.5f);
 }
 
-unsigned char Mix(unsigned char under, unsigned char over, float share) {
-  return static_cast<unsigned char>(std::lround(under + (over - under) * share));
+// The same with the share in 256ths.
+unsigned char Mix256(unsigned char under, unsigned char over, int weight) {
+  return static_cast<unsigned char>((under * (256 - weight) + over * weight + 128) >> 8);
 }
 
 }  // namespace
 
 TResistorPicture::TResistorPicture(int width, int height)
-    : width_(width),
-      height_(height),
-      resistor_(static_cast<std::size_t>(width) * height * 4, 0),
-      inside_(static_cast<std::size_t>(width) * height, 0.0f) {
+    : width_(width), height_(height), resistor_(static_cast<std::size_t>(width) * height * 4, 0) {
   const float middle = height / 2.0f;
   const float lead = std::max(1.0f, kLeadThickness * height);
   const float top = middle - kBodyHeight * height / 2;
@@ -79,30 +103,46 @@ TResistorPicture::TResistorPicture(int width, int height)
   const float right = kBodyRight * width;
   const float radius = (bottom - top) * 0.45f;
   const float outline = std::max(1.0f, height / 23.0f);
+  const TRoundedBox body(width, height, left, top, right, bottom, radius);
+  const TRoundedBox face(width, height, left + outline, top + outline, right - outline,
+                         bottom - outline, radius - outline);
   for (int y = 0; y < height; ++y) {
     const float leadCover = SpanCover(y, middle - lead / 2, middle + lead / 2);
-    for (int x = 0; x < width; ++x) {
-      const float body = RoundedCover(x, y, left, top, right, bottom, radius);
-      const float face = RoundedCover(x, y, left + outline, top + outline, right - outline,
-                                      bottom - outline, radius - outline);
-      inside_[static_cast<std::size_t>(y) * width + x] = face;
-      // The body over its outline, over the lead.
+    unsigned char* pixel = &resistor_[static_cast<std::size_t>(y) * width * 4];
+    for (int x = 0; x < width; ++x, pixel += 4) {
+      const float bodyCover = body.Cover(x, y);
+      // The body's face inside its outline, with the lead showing where the body does not.
       TColour colour = kOutline;
-      colour = {Mix(colour.r, kBody.r, face), Mix(colour.g, kBody.g, face),
-                Mix(colour.b, kBody.b, face)};
-      float alpha = body;
-      if (body < 1.0f && leadCover > 0.0f) {
-        const float leadShown = leadCover * (1.0f - body);
-        alpha = body + leadShown;
+      float alpha = bodyCover;
+      if (bodyCover > 0.0f) {
+        const float faceCover = face.Cover(x, y);
+        colour = {Mix(kOutline.r, kBody.r, faceCover), Mix(kOutline.g, kBody.g, faceCover),
+                  Mix(kOutline.b, kBody.b, faceCover)};
+      }
+      if (bodyCover < 1.0f && leadCover > 0.0f) {
+        const float leadShown = leadCover * (1.0f - bodyCover);
+        alpha = bodyCover + leadShown;
         const float share = leadShown / alpha;
         colour = {Mix(colour.r, kLead.r, share), Mix(colour.g, kLead.g, share),
                   Mix(colour.b, kLead.b, share)};
       }
-      unsigned char* pixel = &resistor_[(static_cast<std::size_t>(y) * width + x) * 4];
       pixel[0] = colour.r;
       pixel[1] = colour.g;
       pixel[2] = colour.b;
-      pixel[3] = static_cast<unsigned char>(std::lround(alpha * 255));
+      pixel[3] = static_cast<unsigned char>(alpha * 255 + 0.5f);
+    }
+  }
+  const float half = kBandWidth * width / 2;
+  for (std::size_t band = 0; band < kBandCentres.size(); ++band) {
+    const float centre = kBandCentres[band] * width;
+    const int first = std::max(0, static_cast<int>(centre - half));
+    const int last = std::min(width - 1, static_cast<int>(centre + half));
+    for (int x = first; x <= last; ++x) {
+      const float column = SpanCover(x, centre - half, centre + half);
+      for (int y = 0; y < height; ++y) {
+        const int weight = static_cast<int>(column * face.Cover(x, y) * 256 + 0.5f);
+        if (weight > 0) bandPixels_[band].push_back({x, y, weight});
+      }
     }
   }
 }
@@ -119,22 +159,13 @@ void TResistorPicture::Paint(const std::optional<TBands>& bands, unsigned char* 
     }
   }
   if (!bands) return;
-  const float half = kBandWidth * width_ / 2;
   for (std::size_t band = 0; band < bands->size(); ++band) {
     const TColour colour = kBandColours[static_cast<std::size_t>((*bands)[band] + 2)];
-    const float centre = kBandCentres[band] * width_;
-    const int first = std::max(0, static_cast<int>(centre - half));
-    const int last = std::min(width_ - 1, static_cast<int>(centre + half));
-    for (int x = first; x <= last; ++x) {
-      const float column = SpanCover(x, centre - half, centre + half);
-      for (int y = 0; y < height_; ++y) {
-        const float share = column * inside_[static_cast<std::size_t>(y) * width_ + x];
-        if (share <= 0.0f) continue;
-        unsigned char* pixel = rgba + static_cast<std::size_t>(y) * rowStride + x * 4;
-        pixel[0] = Mix(pixel[0], colour.r, share);
-        pixel[1] = Mix(pixel[1], colour.g, share);
-        pixel[2] = Mix(pixel[2], colour.b, share);
-      }
+    for (const TBandPixel& at : bandPixels_[band]) {
+      unsigned char* pixel = rgba + static_cast<std::size_t>(at.y) * rowStride + at.x * 4;
+      pixel[0] = Mix256(pixel[0], colour.r, at.weight);
+      pixel[1] = Mix256(pixel[1], colour.g, at.weight);
+      pixel[2] = Mix256(pixel[2], colour.b, at.weight);
     }
   }
 }

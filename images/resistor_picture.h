@@ -27,8 +27,16 @@ class TResistorPicture {
  private:
   int width_;
   int height_;
+  // A pixel a band covers, and how much of it, in 256ths.
+  struct TBandPixel {
+    int x, y;
+    int weight;
+  };
+
   std::vector<unsigned char> resistor_;  // leads and body, straight RGBA, rows packed
-  std::vector<float> inside_;            // how much of each pixel the body's face covers
+  // The pixels of each band's place on the body's face, worked out once for the size: painting
+  // then costs a few operations a pixel (LedChange repaints on every change of the bands).
+  std::array<std::vector<TBandPixel>, 4> bandPixels_;
 };
 
 }  // namespace Images

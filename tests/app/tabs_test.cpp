@@ -285,7 +285,6 @@ TEST_F(Tabs, StartUpShowsEveryResult) {
   EXPECT_EQ(LabelText("LedPowerUnitLabel"), "189.4 mW");
   EXPECT_EQ(LabelText("LedRatingUnitLabel"), "½ W");
   EXPECT_EQ(LabelText("LedBandsLabel"), "vert, bleu, marron, or");
-  EXPECT_EQ(ShownBandColours(), "vert, bleu, marron, or");
   EXPECT_EQ(Chosen("RegulComboBox"), 0);
   EXPECT_EQ(EntryText("VoltageRegulEdit"), "");
   EXPECT_EQ(EntryText("CurrentRegulEdit"), "");
@@ -295,6 +294,9 @@ TEST_F(Tabs, StartUpShowsEveryResult) {
   EXPECT_EQ(LabelText("VoltageRegulUnitLabel2"), "");
   EXPECT_EQ(LabelText("CurrentRegulResistorUnitLabel"), "---");
   EXPECT_EQ(LabelText("CurrentRegulUnitLabel2"), "");
+  // The bands' picture, once its page is shown.
+  ShowPageOf(W("LedBandsImage"));
+  EXPECT_EQ(ShownBandColours(), "vert, bleu, marron, or");
 }
 
 // ---- Rail code ----
