@@ -465,6 +465,10 @@ TEST_P(TranslationAtStartUp, WindowShowsTheExpectedTexts) {
   // The computation goes by the list position, whatever the names say.
   EXPECT_EQ(window.Name("LedResistorUnitLabel"), "560.0 Ω");
   EXPECT_EQ(window.Name("LedCurrentUnitLabel"), "18.4 mA");
+  EXPECT_EQ(window.Name("LedPowerUnitLabel"), "189.4 mW");
+  EXPECT_EQ(window.Name("LedRatingUnitLabel"), "½ W");
+  // The bands' picture is read as its words.
+  EXPECT_EQ(window.Name("LedBandsImage"), "vert, bleu, marron, or");
 
   if (c.readAbout) {
     ASSERT_TRUE(program.Press("MainForm", "AboutButton"));
