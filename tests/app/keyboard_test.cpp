@@ -157,6 +157,9 @@ TEST_F(Keyboard, EveryControlOfEveryTabIsUsedFromStartUp) {
   EXPECT_TRUE(Ticked("LedLPCheckBox"));
   EXPECT_EQ(LabelText("LedResistorUnitLabel"), "5.1 kΩ");
   EXPECT_EQ(LabelText("LedCurrentUnitLabel"), "1.9 mA");
+  EXPECT_EQ(LabelText("LedPowerUnitLabel"), "18.4 mW");
+  EXPECT_EQ(LabelText("LedRatingUnitLabel"), "⅛ W");
+  EXPECT_EQ(LabelText("LedBandsLabel"), "vert, marron, rouge, or");
   Space("LedLPCheckBox");
   EXPECT_FALSE(Ticked("LedLPCheckBox"));
   TabTo("LedNormCheckBox");
@@ -164,6 +167,9 @@ TEST_F(Keyboard, EveryControlOfEveryTabIsUsedFromStartUp) {
   EXPECT_FALSE(Ticked("LedNormCheckBox"));
   EXPECT_EQ(LabelText("LedResistorUnitLabel"), "485.0 Ω");
   EXPECT_EQ(LabelText("LedCurrentUnitLabel"), "20.0 mA");
+  EXPECT_EQ(LabelText("LedPowerUnitLabel"), "194.0 mW");
+  EXPECT_EQ(LabelText("LedRatingUnitLabel"), "½ W");
+  EXPECT_EQ(LabelText("LedBandsLabel"), "");
 
   // Regulators: an LM7805, both groups typed in without E24.
   SwitchTab("Next", 3);
