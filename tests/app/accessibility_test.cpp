@@ -196,11 +196,7 @@ const TControl kControls[] = {
     {"LedCurrentUnitLabel", ATK_ROLE_LABEL, kItsValue, "LedCurrentLabel", {}},
     {"LedPowerLabel", ATK_ROLE_LABEL, "Puissance dissipée", "", {"LedPowerUnitLabel"}},
     {"LedPowerUnitLabel", ATK_ROLE_LABEL, kItsValue, "LedPowerLabel", {}},
-    {"LedRatingLabel",
-     ATK_ROLE_LABEL,
-     "Puissance nominale conseillée",
-     "",
-     {"LedRatingUnitLabel"}},
+    {"LedRatingLabel", ATK_ROLE_LABEL, "Puissance nominale conseillée", "", {"LedRatingUnitLabel"}},
     {"LedRatingUnitLabel", ATK_ROLE_LABEL, kItsValue, "LedRatingLabel", {}},
     // The bands in words, which also name their picture.
     {"LedBandsLabel", ATK_ROLE_LABEL, kItsValue, "LedResistorLabel", {"LedBandsImage"}},
@@ -437,15 +433,15 @@ TEST_F(Accessibility, BandsPictureIsNamedByItsWords) {
     int colour;
     const char* words;
   } kSteps[] = {
-      {"Up", 0, "vert, bleu, marron, or"},   // infra-red: 520 Ω snapped to 560 Ω
-      {"Down", 1, "vert, bleu, marron, or"},  // red
-      {"Down", 2, "vert, marron, marron, or"},
-      {"Down", 3, "vert, marron, marron, or"},
-      {"Down", 4, "vert, marron, marron, or"},
-      {"Down", 5, "jaune, violet, marron, or"},
-      {"Down", 6, "jaune, violet, marron, or"},
-      {"Down", 7, "jaune, violet, marron, or"},
-      {"Down", 8, "jaune, orange, marron, or"},
+      {"Up", 0, "vert, bleu, marron, or"},       // infra-red: 520 Ω snapped to 560 Ω
+      {"Down", 1, "vert, bleu, marron, or"},     // red
+      {"Down", 2, "vert, marron, marron, or"},   // orange: 510 Ω
+      {"Down", 3, "vert, marron, marron, or"},   // yellow
+      {"Down", 4, "vert, marron, marron, or"},   // green
+      {"Down", 5, "jaune, violet, marron, or"},  // blue: 470 Ω
+      {"Down", 6, "jaune, violet, marron, or"},  // violet
+      {"Down", 7, "jaune, violet, marron, or"},  // ultra-violet
+      {"Down", 8, "jaune, orange, marron, or"},  // white: 430 Ω
   };
   for (const auto& step : kSteps) {
     SCOPED_TRACE(step.colour);

@@ -21,13 +21,16 @@ using namespace MainWindowFixture;
 const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new TEnvironment);
 
 constexpr const char* kLedSupply = "LedVoltageComboBoxEntry";
-constexpr std::initializer_list<const char*> kResultLabels = {
-    "HighUnitLabel",          "LedResistorUnitLabel",
-    "LedCurrentUnitLabel",    "LedPowerUnitLabel",
-    "LedRatingUnitLabel",     "LedBandsLabel",
-    "VoltageRegulResistorUnitLabel",
-    "VoltageRegulUnitLabel2", "CurrentRegulResistorUnitLabel",
-    "CurrentRegulUnitLabel2"};
+constexpr std::initializer_list<const char*> kResultLabels = {"HighUnitLabel",
+                                                              "LedResistorUnitLabel",
+                                                              "LedCurrentUnitLabel",
+                                                              "LedPowerUnitLabel",
+                                                              "LedRatingUnitLabel",
+                                                              "LedBandsLabel",
+                                                              "VoltageRegulResistorUnitLabel",
+                                                              "VoltageRegulUnitLabel2",
+                                                              "CurrentRegulResistorUnitLabel",
+                                                              "CurrentRegulUnitLabel2"};
 constexpr std::initializer_list<const char*> kLedLabels = {
     "LedResistorUnitLabel", "LedCurrentUnitLabel", "LedPowerUnitLabel", "LedRatingUnitLabel",
     "LedBandsLabel"};
@@ -93,10 +96,10 @@ std::string ShownBandColours() {
     const char* name;
     guchar r, g, b;
   } kColours[] = {
-      {"argent", 0xC0, 0xC0, 0xC0}, {"or", 0xB8, 0x86, 0x0B},     {"noir", 0x00, 0x00, 0x00},
-      {"marron", 0x7B, 0x3F, 0x00}, {"rouge", 0xE0, 0x00, 0x00},  {"orange", 0xFF, 0x80, 0x00},
-      {"jaune", 0xFF, 0xE0, 0x00},  {"vert", 0x00, 0xA0, 0x30},   {"bleu", 0x00, 0x50, 0xDC},
-      {"violet", 0x8A, 0x2B, 0xE2}, {"gris", 0x80, 0x80, 0x80},   {"blanc", 0xFF, 0xFF, 0xFF},
+      {"argent", 0xC0, 0xC0, 0xC0}, {"or", 0xB8, 0x86, 0x0B},    {"noir", 0x00, 0x00, 0x00},
+      {"marron", 0x7B, 0x3F, 0x00}, {"rouge", 0xE0, 0x00, 0x00}, {"orange", 0xFF, 0x80, 0x00},
+      {"jaune", 0xFF, 0xE0, 0x00},  {"vert", 0x00, 0xA0, 0x30},  {"bleu", 0x00, 0x50, 0xDC},
+      {"violet", 0x8A, 0x2B, 0xE2}, {"gris", 0x80, 0x80, 0x80},  {"blanc", 0xFF, 0xFF, 0xFF},
   };
   std::string words;
   for (double band : {0.31, 0.40, 0.49, 0.68}) {
@@ -446,10 +449,11 @@ TEST_F(Tabs, LedCasesInTheWindow) {
     SetTicked("LedLPCheckBox", c.lowPower);
     SetTicked("LedNormCheckBox", c.e24);
     TypeInto(kLedSupply, c.supply);
-    const std::map<std::string, std::string> expected = {
-        {"LedResistorUnitLabel", c.resistor}, {"LedCurrentUnitLabel", c.current},
-        {"LedPowerUnitLabel", c.power},       {"LedRatingUnitLabel", c.rating},
-        {"LedBandsLabel", c.bands}};
+    const std::map<std::string, std::string> expected = {{"LedResistorUnitLabel", c.resistor},
+                                                         {"LedCurrentUnitLabel", c.current},
+                                                         {"LedPowerUnitLabel", c.power},
+                                                         {"LedRatingUnitLabel", c.rating},
+                                                         {"LedBandsLabel", c.bands}};
     EXPECT_EQ(Labels(kLedLabels), expected);
     EXPECT_EQ(ShownBandColours(), c.bands);
     // Nothing changes between events.
