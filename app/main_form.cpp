@@ -17,6 +17,7 @@
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/error_report.h"
+#include "platform/glib_ptr.h"
 #include "texts/declarations.h"
 #include "texts/translation.h"
 
@@ -98,28 +99,7 @@ GtkEntry* ComboEntry(GtkComboBox* combo) { return GTK_ENTRY(gtk_bin_get_child(GT
 
 bool IsTicked(GtkToggleButton* box) { return gtk_toggle_button_get_active(box) != FALSE; }
 
-// Writing the same text again fires no change event: the nested runs of a handler end there.
-void SetEntryText(GtkEntry* entry, const std::string& text) {
-  if (text != gtk_entry_get_text(entry)) gtk_entry_set_text(entry, text.c_str());
-}
-
-using Platform::SetLabelText;
-
-// A button's label is rebuilt, image and all, on every set: skip texts it already shows.
-void SetButtonLabel(GtkButton* button, const std::string& text) {
-  const gchar* shown = gtk_button_get_label(button);
-  if (!shown || text != shown) gtk_button_set_label(button, text.c_str());
-}
-
-void SetFrameLabel(GtkFrame* frame, const std::string& text) {
-  const gchar* shown = gtk_frame_get_label(frame);
-  if (!shown || text != shown) gtk_frame_set_label(frame, text.c_str());
-}
-
-void SetWindowTitle(GtkWindow* window, const std::string& text) {
-  const gchar* shown = gtk_window_get_title(window);
-  if (!shown || text != shown) gtk_window_set_title(window, text.c_str());
-}
+using Platform::SetText;
 
 }  // namespace
 
@@ -188,20 +168,19 @@ void TMainForm::Loaded() {
   int bandsWidth = 0;
   int bandsHeight = 0;
   gtk_widget_get_size_request(GTK_WIDGET(LedBandsImage), &bandsWidth, &bandsHeight);
-  GdkPixbuf* bands = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, bandsWidth, bandsHeight);
-  gdk_pixbuf_fill(bands, 0);
-  gtk_image_set_from_pixbuf(LedBandsImage, bands);
-  g_object_unref(bands);
+  const Platform::TObjectRef<GdkPixbuf> bands(
+      gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, bandsWidth, bandsHeight));
+  gdk_pixbuf_fill(bands.get(), 0);
+  gtk_image_set_from_pixbuf(LedBandsImage, bands.get());
   Bands.reset();
   BandsPicture.reset();
   g_signal_connect(LedBandsImage, "map", G_CALLBACK(BandsImageMapped), this);
   for (const TFocusChain& chain : kFocusChains) {
-    GList* children = nullptr;
+    Platform::TGlibList children;
     for (const char* child : chain.children) {
-      if (child) children = g_list_append(children, Find(child));
+      if (child) children.reset(g_list_append(children.release(), Find(child)));
     }
-    gtk_container_set_focus_chain(GTK_CONTAINER(Find(chain.container)), children);
-    g_list_free(children);
+    gtk_container_set_focus_chain(GTK_CONTAINER(Find(chain.container)), children.get());
   }
   g_signal_connect(window, "key-press-event", G_CALLBACK(SwitchTabsByKeys), PageControl);
   for (const TCaption& c : kCaptions) {
@@ -232,8 +211,8 @@ void TMainForm::FormCreate() {
     const std::string& text = Declarations::Text(static_cast<Declarations::TextIndex>(i));
     gchar* shown = nullptr;
     gtk_tree_model_get(GTK_TREE_MODEL(colors), &row, 0, &shown, -1);
+    const Platform::TGlibString owned(shown);
     if (!shown || text != shown) gtk_list_store_set(colors, &row, 0, text.c_str(), -1);
-    g_free(shown);
     more = gtk_tree_model_iter_next(GTK_TREE_MODEL(colors), &row);
   }
   FillRegulatorTable();
@@ -241,15 +220,15 @@ void TMainForm::FormCreate() {
 
 void TMainForm::Translate() {
   using namespace Declarations;
-  SetWindowTitle(Window(), Text(kMainFormTitle));
-  SetLabelText(ScaleLabel, Text(kScaleString));
-  SetFrameLabel(GroupBox, Text(kResultString));
-  SetButtonLabel(GTK_BUTTON(RealRadioButton), Text(kRealString));
-  SetLabelText(RealUnitLabel, Text(kRealUnitString));
-  SetButtonLabel(GTK_BUTTON(ReduceRadioButton), Text(kReduceString));
-  SetLabelText(ReduceUnitLabel, Text(kReduceUnitString));
-  SetButtonLabel(AboutButton, Text(kAboutString));
-  SetButtonLabel(QuitButton, Text(kQuitString));
+  SetText(Window(), Text(kMainFormTitle));
+  SetText(ScaleLabel, Text(kScaleString));
+  SetText(GroupBox, Text(kResultString));
+  SetText(GTK_BUTTON(RealRadioButton), Text(kRealString));
+  SetText(RealUnitLabel, Text(kRealUnitString));
+  SetText(GTK_BUTTON(ReduceRadioButton), Text(kReduceString));
+  SetText(ReduceUnitLabel, Text(kReduceUnitString));
+  SetText(AboutButton, Text(kAboutString));
+  SetText(QuitButton, Text(kQuitString));
 }
 
 void TMainForm::EditKeyPress(GObject*, char32_t& key) { key = EntryRules::FilterKey(key); }
@@ -259,7 +238,7 @@ void TMainForm::ScaleChange(GObject*) {
   GtkEntry* typed = ReduceMode ? ReduceEdit : RealEdit;
   const EntryRules::TReading reading = EntryRules::ReadNumber(gtk_entry_get_text(typed));
   const long double value = reading.special ? 0.0L : reading.value;
-  SetEntryText(ReduceMode ? RealEdit : ReduceEdit, ScaleConvert(index, ReduceMode, value));
+  SetText(ReduceMode ? RealEdit : ReduceEdit, ScaleConvert(index, ReduceMode, value));
 }
 
 // Each radio handler applies its own direction: the button gaining the check reports last.
@@ -276,7 +255,7 @@ void TMainForm::ReduceRadioButtonChange(GObject*) {
 }
 
 void TMainForm::CodeChange(GObject*) {
-  SetLabelText(HighUnitLabel, RailHeightText(gtk_combo_box_get_active(CodeComboBox)));
+  SetText(HighUnitLabel, RailHeightText(gtk_combo_box_get_active(CodeComboBox)));
 }
 
 void TMainForm::LedChange(GObject*) {
@@ -287,13 +266,13 @@ void TMainForm::LedChange(GObject*) {
   const bool lowPower = IsTicked(LedLPCheckBox);
   const bool e24 = IsTicked(LedNormCheckBox);
   const LedResult result = ComputeLed(colour, supply, lowPower, e24);
-  SetLabelText(LedResistorUnitLabel, result.resistor);
-  SetLabelText(LedCurrentUnitLabel, result.current);
+  SetText(LedResistorUnitLabel, result.resistor);
+  SetText(LedCurrentUnitLabel, result.current);
   // What the resistor just shown dissipates, what to buy, and how to find it in a drawer.
   const LedPowerResult power = ComputeLedPower(result, colour, supply, lowPower, e24);
-  SetLabelText(LedPowerUnitLabel, power.power);
-  SetLabelText(LedRatingUnitLabel, power.rating);
-  SetLabelText(LedBandsLabel, power.bands);
+  SetText(LedPowerUnitLabel, power.power);
+  SetText(LedRatingUnitLabel, power.rating);
+  SetText(LedBandsLabel, power.bands);
   ShowBands(power.colours);
 }
 
@@ -328,15 +307,15 @@ void TMainForm::RegulChange(GObject*) {
   const GroupResult voltage =
       ComputeVoltageGroup(index, data, volts.special ? std::nullopt : std::optional(volts.value),
                           IsTicked(VoltageRegulNormCheckBox));
-  SetLabelText(VoltageRegulResistorUnitLabel, voltage.resistor);
-  SetLabelText(VoltageRegulUnitLabel2, voltage.result);
+  SetText(VoltageRegulResistorUnitLabel, voltage.resistor);
+  SetText(VoltageRegulUnitLabel2, voltage.result);
   const EntryRules::TReading milliamps =
       EntryRules::ReadNumber(gtk_entry_get_text(CurrentRegulEdit));
   const GroupResult current = ComputeCurrentGroup(
       data, milliamps.special ? std::nullopt : std::optional(milliamps.value),
       IsTicked(CurrentRegulNormCheckBox));
-  SetLabelText(CurrentRegulResistorUnitLabel, current.resistor);
-  SetLabelText(CurrentRegulUnitLabel2, current.result);
+  SetText(CurrentRegulResistorUnitLabel, current.resistor);
+  SetText(CurrentRegulUnitLabel2, current.result);
 }
 
 // The about window is found by its class name: the main window does not depend on its code.
