@@ -40,9 +40,21 @@ TReportAnswer RunDialog(const std::string& title, const std::string& text) {
   gtk_widget_set_name(dialog, "ErrorReport");
   gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+  // Another X client can destroy the box while it runs (a window manager's forced close,
+  // XDestroyWindow): the toolkit then destroys the widget and its run returns with no answer.
+  // Our own reference keeps the object readable until we are done with it, and the flag says
+  // whether it still needs destroying.
+  g_object_ref(dialog);
+  bool destroyed = false;
+  g_signal_connect(dialog, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer flag) {
+                     *static_cast<bool*>(flag) = true;
+                   }),
+                   &destroyed);
   const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
-  gtk_widget_destroy(dialog);
-  // Closing the box from its title bar ignores the error, as OK does.
+  if (!destroyed) gtk_widget_destroy(dialog);
+  g_object_unref(dialog);
+  // Closing the box from its title bar, or losing it to another client, ignores the error, as
+  // OK does.
   return response == GTK_RESPONSE_CANCEL ? TReportAnswer::kCancel : TReportAnswer::kOk;
 }
 

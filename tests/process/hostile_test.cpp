@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include "tests/process/process_harness.h"
@@ -330,6 +331,22 @@ class DestroyedWindow : public testing::Test {
     return launch;
   }
 
+  // The program's viewable windows other than the one given, once there is one.
+  std::vector<XWindows::TClientWindow> WaitForOtherWindows(pid_t pid, Window known,
+                                                           int timeoutMs = 10000) {
+    std::vector<XWindows::TClientWindow> others;
+    ProcessHarness::WaitUntil(
+        [&] {
+          others.clear();
+          for (const auto& w : XWindows::ViewableWindowsOf(display_, pid)) {
+            if (w.id != known) others.push_back(w);
+          }
+          return !others.empty();
+        },
+        timeoutMs);
+    return others;
+  }
+
   // The program's viewable window with this title, once it is there.
   std::optional<XWindows::TClientWindow> WaitForTitle(pid_t pid, const std::string& title,
                                                       int timeoutMs = 10000) {
@@ -367,6 +384,44 @@ TEST_F(DestroyedWindow, MainWindowDestroyedEndsTheProgramAndTheNextStartShowsAWi
     EXPECT_EQ(program.Stderr().find("X Window System error"), std::string::npos)
         << program.Stderr();
   }
+}
+
+TEST_F(DestroyedWindow, ErrorReportDestroyedCountsAsClosedAndTouchesNothingFreed) {
+  // Criticals made fatal: the toolkit's instance checks on a widget already freed end the
+  // program instead of passing unseen. (Warnings cannot be: GDK warns of every window another
+  // client destroys.)
+  TLaunch launch = Launch(false);
+  launch.environment.push_back({"G_DEBUG", std::string("fatal-criticals")});
+  TProgram program(launch);
+  ASSERT_TRUE(program.Started()) << program.Error();
+  const auto main = WaitForTitle(program.Pid(), "Velmora.qz");
+  ASSERT_TRUE(main);
+  // The focus starts on Quit; Quit, About and the tabs lead to the real length's field, where a
+  // lone "." cannot be read: the general error report comes up.
+  XWindows::PressKeys(display_, {XK_Tab, XK_Tab, XK_Tab, XK_period});
+  auto reports = WaitForOtherWindows(program.Pid(), main->id);
+  ASSERT_EQ(reports.size(), 1u) << "no error report; stderr:\n" << program.Stderr();
+  EXPECT_EQ(reports[0].title, "Velmora.qz");
+  Destroy(reports[0].id);
+  ProcessHarness::WaitUntil(
+      [&] { return XWindows::ViewableWindowsOf(display_, program.Pid()).size() <= 1; }, 5000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(program.Running()) << "status " << program.WaitForExit(0).value_or(-1)
+                                 << "; stderr:\n"
+                                 << program.Stderr();
+  ASSERT_EQ(XWindows::ViewableWindowsOf(display_, program.Pid()).size(), 1u);
+
+  // Answered as a close from the title bar is: the program goes on, the field keeps the focus
+  // and the next error is reported in a new box, which closes as usual.
+  XWindows::PressKeys(display_, {XK_period});
+  reports = WaitForOtherWindows(program.Pid(), main->id);
+  ASSERT_EQ(reports.size(), 1u) << "no second error report; stderr:\n" << program.Stderr();
+  XWindows::RequestClose(display_, reports[0].id);
+  ASSERT_TRUE(ProcessHarness::WaitUntil(
+      [&] { return XWindows::ViewableWindowsOf(display_, program.Pid()).size() == 1; }, 5000));
+  XWindows::RequestClose(display_, main->id);
+  EXPECT_EQ(program.WaitForExit(5000), std::optional<int>(0)) << program.Stderr();
+  EXPECT_EQ(program.Stderr().find("CRITICAL"), std::string::npos) << program.Stderr();
 }
 
 TEST_F(DestroyedWindow, AboutWindowDestroyedComesBackWholeAndTheMainWindowAnswers) {

@@ -110,4 +110,13 @@ void ClickAt(Display* display, int x, int y) {
   XFlush(display);
 }
 
+void PressKeys(Display* display, const std::vector<KeySym>& keys) {
+  for (const KeySym key : keys) {
+    const KeyCode code = XKeysymToKeycode(display, key);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+  }
+  XFlush(display);
+}
+
 }  // namespace XWindows

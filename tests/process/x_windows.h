@@ -32,4 +32,8 @@ void RequestClose(Display* display, Window window);
 // A real left click at root coordinates (XTEST).
 void ClickAt(Display* display, int x, int y);
 
+// Real presses and releases of keys (XTEST), one after the other, to the window with the
+// keyboard focus.
+void PressKeys(Display* display, const std::vector<KeySym>& keys);
+
 }  // namespace XWindows
