@@ -141,6 +141,16 @@ const std::vector<std::string> kManyScripts = {
     "Ω",  "Ж",  "∑", "😀", "\u200C", "\u061C",   "a\u0301",
 };
 
+// Right-to-left captions as translations write them, with left-to-right pieces set apart, and
+// an override left open: each reorders its own text only.
+const std::vector<std::string> kDirectionControls = {
+    "\u202bالمقياس\u202c \u202a(1/87)\u202c",
+    "\u2067אודות\u2069 \u2066(HO)\u2069",
+    "\u2068Quitter\u2069",
+    "\u202eQuitter",
+    "\u202dמ\u202c",
+};
+
 struct TCase {
   const char* what;
   std::string catalogue;
@@ -190,6 +200,12 @@ std::vector<TCase> Cases() {
          return std::string(controls[i % 5]) + "x" + std::to_string(i);
        }),
        AllFrench()},
+      {"line and paragraph separators", EntryPerText([](std::size_t i) {
+         return "Ligne " + std::to_string(i) + (i % 2 ? "\u2028" : "\u2029") + "suite";
+       }),
+       AllFrench(), true},
+      {"85 line separators in every text (255 bytes)", OneEntryForAll(Repeat("\u2028", 85)),
+       AllFrench()},
       {"texts of 256 bytes to 10 KB",
        EntryPerText([](std::size_t i) { return std::string(256 + i * 500, 'W'); }), AllFrench()},
       // Taken: the longest texts the program shows.
@@ -200,6 +216,9 @@ std::vector<TCase> Cases() {
       {"255 bytes of W in every text",
        EntryPerText([](std::size_t) { return std::string(255, 'W'); }),
        All([](std::size_t) { return std::string(255, 'W'); })},
+      {"direction embeddings, overrides and isolates in every text",
+       EntryPerText([](std::size_t i) { return kDirectionControls[i % kDirectionControls.size()]; }),
+       All([](std::size_t i) { return kDirectionControls[i % kDirectionControls.size()]; }), true},
       // Decided text by text.
       {"real scripts with direction marks taken, bad texts beside them French",
        EntryPerText([&](std::size_t i) -> std::optional<std::string> {
@@ -268,6 +287,7 @@ TEST(HostileCatalogueLog, EachRefusedTextSaysWhyInOneDebugLine) {
               if (i == 9) return std::string("Quit\a");
               if (i == 2) return std::string(300, 's');
               if (i == 3) return std::string("Results");
+              if (i == 4) return std::string("Real\u2028length");
               return std::nullopt;
             }));
   TLaunch launch;
@@ -298,13 +318,16 @@ TEST(HostileCatalogueLog, EachRefusedTextSaysWhyInOneDebugLine) {
     if (end == std::string::npos) end = said.size();
     if (end > start) lines.push_back(said.substr(start, end - start));
   }
-  ASSERT_EQ(lines.size(), 2u) << said;
+  ASSERT_EQ(lines.size(), 3u) << said;
   EXPECT_NE(lines[0].find("declarations.scalestring not used: more than 255 bytes"),
             std::string::npos)
       << lines[0];
-  EXPECT_NE(lines[1].find("declarations.quitstring not used: a control character"),
+  EXPECT_NE(lines[1].find("declarations.realstring not used: a line separator"),
             std::string::npos)
       << lines[1];
+  EXPECT_NE(lines[2].find("declarations.quitstring not used: a control character"),
+            std::string::npos)
+      << lines[2];
   for (const std::string& line : lines) {
     EXPECT_NE(line.find("Languages/Velmora_qz.fr.po"), std::string::npos) << line;
   }
