@@ -32,9 +32,33 @@ std::string PrivateDirectory() {
 
   const std::string dir = "/tmp/velmora-qz-" + uid;
   if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {};
-  // Someone else may have made it first, or made it a link: then it is not ours to use.
+  // The mode is set, not left to the umask: under umask 0277 the folder would be made 0500, in
+  // which no lock file can be made, by this start or any later one. A folder of ours that
+  // others cannot enter but we cannot use either is repaired; one open to others is not (they
+  // may have put anything in it), nor is someone else's or a link. /tmp's sticky bit keeps
+  // others from replacing our entry between the look and the change.
+  struct stat info {};
+  if (lstat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+      (info.st_mode & (S_IRWXG | S_IRWXO)) == 0 && (info.st_mode & 07777) != 0700) {
+    chmod(dir.c_str(), 0700);
+  }
   if (!IsPrivateDirectory(dir)) return {};
   return dir;
+}
+
+// Opens the lock file, in a private folder, made 0600 whatever the umask.
+int OpenLockFile(const std::string& path) {
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0 && errno == EACCES) {
+    // Left read-only by a start under a restrictive umask: the folder is ours and private, so
+    // the name cannot be a link put there by someone else.
+    if (chmod(path.c_str(), 0600) != 0) return -1;
+    fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  }
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && (info.st_mode & 07777) != 0600) fchmod(fd, 0600);
+  return fd;
 }
 
 bool IsDigits(std::string_view s) {
@@ -86,7 +110,7 @@ bool TUniqueInstance::Register() {
   const std::string path = UniqueInstanceLockPath(identifier_, gdk_display_get_name(display));
   if (path.empty()) return true;
   // Never unlinked: removing a lock file lets two copies lock two different files.
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const int fd = OpenLockFile(path);
   if (fd < 0) return true;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const bool held = errno == EWOULDBLOCK;

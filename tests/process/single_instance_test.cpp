@@ -332,6 +332,81 @@ TEST_F(ProgramProcess, StartsWithoutTheGuardWhenNoPrivatePlaceExists) {
   rmdir(open_.c_str());
 }
 
+TEST_F(ProgramProcess, TheFallbackFolderAndLockGetTheirModesWhateverTheUmask) {
+  // Run as a user of its own (an unused uid, so that its /tmp/velmora-qz-<uid> is this test's
+  // alone and it has no /run/user/<uid>): as root every mode would be ignored.
+  if (geteuid() != 0 || std::system("command -v setpriv >/dev/null") != 0) {
+    GTEST_SKIP() << "needs root and setpriv to run as another user";
+  }
+  const uid_t uid = 50000 + static_cast<uid_t>(getpid() % 10000);
+  const std::string dir = "/tmp/velmora-qz-" + std::to_string(uid);
+  const std::string lock = dir + "/Sorvane.display-" +
+                           std::string(std::getenv("DISPLAY")).substr(1) + ".lock";
+  const auto wipe = [&] { std::system(("rm -rf '" + dir + "'").c_str()); };
+  const auto as = [&](const char* umask) {
+    return std::vector<std::string>{
+        "sh", "-c",
+        std::string("umask ") + umask + " && exec setpriv --reuid=" + std::to_string(uid) +
+            " --regid=" + std::to_string(uid) + " --clear-groups \"$0\""};
+  };
+  const auto modeOf = [](const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
+  };
+  // What an earlier start left, made by root then handed over (or not) to the user.
+  const struct {
+    const char* what;
+    int folderMode;  // -1: no folder yet
+    int lockMode;    // -1: no lock file
+    bool folderOurs;
+    bool guarded;
+  } cases[] = {
+      {"nothing yet", -1, -1, true, true},
+      {"folder and lock left read-only by a start under umask 0277", 0500, 0400, true, true},
+      {"folder with no mode at all", 0000, -1, true, true},
+      // Not trusted: others may have put anything in it.
+      {"folder of ours open to everyone", 0777, -1, true, false},
+      {"folder of another user", 0700, -1, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    wipe();
+    if (c.folderMode >= 0) {
+      ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+      if (c.lockMode >= 0) {
+        const int fd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        ASSERT_EQ(chown(lock.c_str(), uid, uid), 0);
+        ASSERT_EQ(chmod(lock.c_str(), static_cast<mode_t>(c.lockMode)), 0);
+      }
+      if (c.folderOurs) {
+        ASSERT_EQ(chown(dir.c_str(), uid, uid), 0);
+      }
+      ASSERT_EQ(chmod(dir.c_str(), static_cast<mode_t>(c.folderMode)), 0);
+    }
+    // Both copies under the restrictive umask, as a user who set it in a login script.
+    const std::vector<std::string> env = {"HOME=/nonexistent", "XDG_RUNTIME_DIR"};
+    const TRun first = Launch(env, as("0277"));
+    ASSERT_TRUE(WaitForWindow(first.pid)) << Output(first);
+    const TRun second = Launch(env, as("0277"));
+    if (c.guarded) {
+      EXPECT_EQ(WaitExit(second.pid, 10000), std::optional<int>(0)) << "two copies run";
+      EXPECT_EQ(modeOf(dir), 0700);
+      EXPECT_EQ(modeOf(lock), 0600);
+      // A later start under an ordinary umask still meets the first copy.
+      const TRun third = Launch(env, as("022"));
+      EXPECT_EQ(WaitExit(third.pid, 10000), std::optional<int>(0)) << "two copies run";
+    } else {
+      EXPECT_TRUE(WaitForWindow(second.pid)) << "an unguarded start must not refuse";
+      EXPECT_EQ(modeOf(dir), c.folderMode) << "a folder not trusted was changed";
+      EXPECT_EQ(modeOf(lock), -1) << "a lock made in a folder not trusted";
+    }
+    for (const TRun& run : runs_) Kill(run);
+  }
+  wipe();
+}
+
 TEST_F(ProgramProcess, WithoutADisplayItSaysSoPlainly) {
   const TRun run = Launch({"DISPLAY"});
   EXPECT_EQ(WaitExit(run.pid, 10000), std::optional<int>(1));
