@@ -4,6 +4,7 @@
 // a directory that only this user can write, so no other user can hold it.
 #include "platform/unique_instance.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -11,7 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <gdk/gdk.h>
+#include <gdk/gdkx.h>
 
 namespace Platform {
 namespace {
@@ -61,12 +65,55 @@ int OpenLockFile(const std::string& path) {
   return fd;
 }
 
+// The names of this machine's loopback interface, through which a display name reaches this
+// machine's own X server over TCP.
+bool IsLoopbackHost(std::string_view host) {
+  if (host.size() == 9 && g_ascii_strncasecmp(host.data(), "localhost", 9) == 0) return true;
+  if (host == "::1" || host == "[::1]") return true;
+  // 127.0.0.0/8, written as an address.
+  if (host.substr(0, 4) != "127.") return false;
+  return host.find_first_not_of("0123456789.") == std::string_view::npos;
+}
+
 bool IsDigits(std::string_view s) {
   if (s.empty()) return false;
   for (char c : s) {
     if (c < '0' || c > '9') return false;
   }
   return true;
+}
+
+// Whether the server this connection reaches over TCP to this machine is the one this machine
+// serves as ":number". Usually it is, but a forwarded display (ssh -X listens on
+// localhost:10 and up) can sit on the port of a local display number too. Asked of the
+// servers: the toolkit's leader window carries our process id on ours; read through a second
+// connection to ":number", it is there only if that is the same server.
+bool IsLocalServer(GdkDisplay* display, const std::string& number) {
+  Display* ours = GDK_DISPLAY_XDISPLAY(display);
+  const Window leader = GDK_WINDOW_XID(gdk_display_get_default_group(display));
+  XSync(ours, False);  // the leader's properties are on the server before we look
+  Display* local = XOpenDisplay((":" + number).c_str());
+  if (!local) return false;
+  // Another server may have no window of that number: its error is expected, not fatal.
+  gdk_error_trap_push();
+  bool same = false;
+  const Atom pidAtom = XInternAtom(local, "_NET_WM_PID", True);
+  if (pidAtom != None) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    same = XGetWindowProperty(local, leader, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                              &count, &after, &data) == Success &&
+           data && format == 32 && count == 1 &&
+           *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(getpid());
+    if (data) XFree(data);
+  }
+  XSync(local, False);
+  gdk_error_trap_pop();
+  XCloseDisplay(local);
+  return same;
 }
 
 }  // namespace
@@ -77,13 +124,18 @@ std::string DisplayKey(std::string_view displayName) {
   std::string_view host = displayName.substr(0, colon);
   std::string_view number = displayName.substr(colon + 1);
   number = number.substr(0, number.find('.'));  // the screen does not matter
-  if (!IsDigits(number) || number.size() > 9) return {};
+  if (!IsDigits(number)) return {};
+  // A number, however written: ":071" is display 71.
+  number.remove_prefix(std::min(number.find_first_not_of('0'), number.size() - 1));
+  if (number.size() > 9) return {};
   if (host == "unix") host = {};
+  if (IsLoopbackHost(host)) host = "localhost";
   std::string key;
   for (char c : host) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       c == '.' || c == '-';
-    key += plain ? c : '_';
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+    // Host names are case-insensitive.
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    key += plain || (c >= 'a' && c <= 'z') ? c : '_';
   }
   if (!key.empty()) key += '_';
   key.append(number);
@@ -107,7 +159,15 @@ bool TUniqueInstance::Register() {
   if (fd_ >= 0) return true;
   GdkDisplay* display = gdk_display_get_default();
   if (!display) return true;
-  const std::string path = UniqueInstanceLockPath(identifier_, gdk_display_get_name(display));
+  std::string name = gdk_display_get_name(display);
+  // TCP to this machine's own server takes the lock of its local name.
+  constexpr std::string_view kLoopback = "localhost_";
+  const std::string key = DisplayKey(name);
+  if (key.compare(0, kLoopback.size(), kLoopback) == 0) {
+    const std::string number = key.substr(kLoopback.size());
+    if (IsLocalServer(display, number)) name = ":" + number;
+  }
+  const std::string path = UniqueInstanceLockPath(identifier_, name);
   if (path.empty()) return true;
   // Never unlinked: removing a lock file lets two copies lock two different files.
   const int fd = OpenLockFile(path);

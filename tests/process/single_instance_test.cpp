@@ -1,17 +1,25 @@
 // SPDX-License-Identifier: MIT
 // The real program as a process: one running copy at most, exit status 0 on Quit and on close,
 // and a plain message without a display.
+#include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -120,6 +128,133 @@ void Kill(const TRun& run) {
   WaitExit(run.pid, 5000);
 }
 
+// An X server of the test's own, with two screens, reached through its local socket and over
+// TCP on the loopback interface, as a desktop that listens on TCP is.
+class TServer {
+ public:
+  TServer() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 5);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const char* argv[] = {"Xvfb",   "-displayfd", "5",      "-screen", "0",   "320x240x24",
+                          "-screen", "1",         "320x240x24", "-listen", "tcp", nullptr};
+    if (posix_spawnp(&pid_, argv[0], &actions, nullptr, const_cast<char**>(argv), environ) != 0)
+      pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    // The server writes its display number once it listens.
+    pollfd ready = {fds[0], POLLIN, 0};
+    char text[16] = {};
+    if (pid_ > 0 && poll(&ready, 1, 10000) == 1 && read(fds[0], text, sizeof text - 1) > 0)
+      number_ = std::string(text, std::strcspn(text, "\n"));
+    close(fds[0]);
+  }
+  ~TServer() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    WaitExit(pid_, 5000);
+  }
+  TServer(const TServer&) = delete;
+  TServer& operator=(const TServer&) = delete;
+
+  // Its display number; empty when it did not start.
+  const std::string& Number() const { return number_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string number_;
+};
+
+// Relays TCP connections to the loopback interface's port to a local X server's socket, as a
+// forwarded display (ssh -X) makes another server answer on a TCP display port of this machine.
+class TRelay {
+ public:
+  TRelay(int port, std::string socketPath) : socketPath_(std::move(socketPath)) {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int yes = 1;
+    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    listening_ = bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                 listen(listener_, 8) == 0;
+    if (listening_) thread_ = std::thread([this] { Run(); });
+  }
+  ~TRelay() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    close(listener_);
+  }
+  TRelay(const TRelay&) = delete;
+  TRelay& operator=(const TRelay&) = delete;
+
+  bool Listening() const { return listening_; }
+
+ private:
+  void Run() {
+    std::vector<std::pair<int, int>> pairs;  // each relayed connection's two ends
+    while (!stop_) {
+      std::vector<pollfd> fds = {{listener_, POLLIN, 0}};
+      for (const auto& [a, b] : pairs) {
+        fds.push_back({a, POLLIN, 0});
+        fds.push_back({b, POLLIN, 0});
+      }
+      if (poll(fds.data(), fds.size(), 50) <= 0) continue;
+      if (fds[0].revents & POLLIN) {
+        const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath_.c_str(), sizeof address.sun_path - 1);
+        if (client >= 0 &&
+            connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+          pairs.emplace_back(client, server);
+        } else {
+          close(client);
+          close(server);
+        }
+      }
+      for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const short from[2] = {fds[1 + 2 * i].revents, fds[2 + 2 * i].revents};
+        const int ends[2] = {pairs[i].first, pairs[i].second};
+        for (int side = 0; side < 2; ++side) {
+          if (!(from[side] & (POLLIN | POLLHUP | POLLERR))) continue;
+          char buffer[65536];
+          const ssize_t got = read(ends[side], buffer, sizeof buffer);
+          bool open = got > 0;
+          for (ssize_t sent = 0; open && sent < got;) {
+            const ssize_t n = write(ends[1 - side], buffer + sent, static_cast<size_t>(got - sent));
+            open = n > 0;
+            sent += open ? n : 0;
+          }
+          if (!open) pairs[i].first = pairs[i].second = -1;
+          if (!open) break;
+        }
+        if (pairs[i].first < 0) {
+          close(ends[0]);
+          close(ends[1]);
+        }
+      }
+      pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [](auto& p) { return p.first < 0; }),
+                  pairs.end());
+    }
+    for (const auto& [a, b] : pairs) {
+      close(a);
+      close(b);
+    }
+  }
+
+  std::string socketPath_;
+  int listener_ = -1;
+  bool listening_ = false;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
 class ProgramProcess : public testing::Test {
  protected:
   void SetUp() override {
@@ -143,9 +278,13 @@ class ProgramProcess : public testing::Test {
 
   // Waits until the process shows its window; returns it.
   std::optional<XWindows::TClientWindow> WaitForWindow(pid_t pid, int timeoutMs = 10000) {
+    return WaitForWindowOn(display_, pid, timeoutMs);
+  }
+  std::optional<XWindows::TClientWindow> WaitForWindowOn(Display* display, pid_t pid,
+                                                         int timeoutMs = 10000) {
     const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (Clock::now() < end) {
-      const auto windows = XWindows::ViewableWindowsOf(display_, pid);
+      const auto windows = XWindows::ViewableWindowsOf(display, pid);
       if (!windows.empty()) return windows.front();
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -330,6 +469,58 @@ TEST_F(ProgramProcess, StartsWithoutTheGuardWhenNoPrivatePlaceExists) {
   EXPECT_EQ(entries, 0) << "lock left in a public place";
   for (const TRun& run : runs_) Kill(run);
   rmdir(open_.c_str());
+}
+
+TEST_F(ProgramProcess, OneServerGivesOneWindowWhateverTheSpellingOfItsName) {
+  TServer server;
+  ASSERT_FALSE(server.Number().empty()) << "no Xvfb listening on TCP";
+  const std::string n = server.Number();
+  Display* there = XOpenDisplay((":" + n).c_str());
+  ASSERT_NE(there, nullptr);
+  const std::vector<std::string> spellings = {
+      ":" + n,           ":0" + n,           "unix:" + n,      ":" + n + ".1",
+      "unix:00" + n + ".1", "localhost:" + n, "127.0.0.1:" + n, "LOCALHOST:0" + n + ".1",
+  };
+  // Whichever name the running copy was started with, every other name of its server meets it.
+  for (const std::string& firstName : {spellings[0], spellings[5], spellings[3]}) {
+    SCOPED_TRACE("running on " + firstName);
+    const TRun first = Launch({"DISPLAY=" + firstName});
+    ASSERT_TRUE(WaitForWindowOn(there, first.pid)) << Output(first);
+    for (const std::string& name : spellings) {
+      SCOPED_TRACE("then on " + name);
+      const TRun other = Launch({"DISPLAY=" + name});
+      EXPECT_EQ(WaitExit(other.pid, 10000), std::optional<int>(0)) << "two copies run";
+      EXPECT_EQ(Output(other), "");
+    }
+    Kill(first);
+  }
+  XCloseDisplay(there);
+}
+
+TEST_F(ProgramProcess, ALoopbackDisplayServedByAnotherServerIsAnotherDisplay) {
+  // Another server answers on the TCP port of this test's own display number (the test's
+  // server listens on no TCP port), as a display forwarded by ssh -X can: "localhost:<n>" and
+  // ":<n>" are then two servers, and each has its copy.
+  const std::string own = std::string(std::getenv("DISPLAY")).substr(1);
+  TServer other;
+  ASSERT_FALSE(other.Number().empty()) << "no second Xvfb";
+  TRelay relay(6000 + std::stoi(own), "/tmp/.X11-unix/X" + other.Number());
+  ASSERT_TRUE(relay.Listening()) << "port " << 6000 + std::stoi(own) << " taken";
+  Display* there = XOpenDisplay(("localhost:" + own).c_str());
+  ASSERT_NE(there, nullptr) << "the relay does not reach the second server";
+  const TRun local = Launch();
+  ASSERT_TRUE(WaitForWindow(local.pid));
+  const TRun forwarded = Launch({"DISPLAY=localhost:" + own});
+  EXPECT_TRUE(WaitForWindowOn(there, forwarded.pid)) << Output(forwarded);
+  // And the other way round.
+  Kill(local);
+  Kill(forwarded);
+  const TRun forwardedFirst = Launch({"DISPLAY=localhost:" + own});
+  ASSERT_TRUE(WaitForWindowOn(there, forwardedFirst.pid)) << Output(forwardedFirst);
+  const TRun localNext = Launch();
+  EXPECT_TRUE(WaitForWindow(localNext.pid));
+  for (const TRun& run : runs_) Kill(run);
+  XCloseDisplay(there);
 }
 
 TEST_F(ProgramProcess, TheFallbackFolderAndLockGetTheirModesWhateverTheUmask) {

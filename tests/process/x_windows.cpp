@@ -76,7 +76,8 @@ std::vector<TClientWindow> ClientWindows(Display* display) {
   XSync(display, False);
   auto* previous = XSetErrorHandler(IgnoreErrors);
   std::vector<TClientWindow> out;
-  Collect(display, DefaultRootWindow(display), out, 3);
+  for (int screen = 0; screen < ScreenCount(display); ++screen)
+    Collect(display, RootWindow(display, screen), out, 3);
   XSync(display, False);
   XSetErrorHandler(previous);
   return out;

@@ -20,7 +20,8 @@ struct TClientWindow {
   int x, y, width, height;  // root coordinates of the client area
 };
 
-// Every client window (one with _NET_WM_PID) below the root, mapped or not.
+// Every client window (one with _NET_WM_PID) below the roots of the display's screens, mapped
+// or not.
 std::vector<TClientWindow> ClientWindows(Display* display);
 
 // The viewable client windows of one process.
