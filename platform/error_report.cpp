@@ -46,9 +46,8 @@ TReportAnswer RunDialog(const std::string& title, const std::string& text) {
   // whether it still needs destroying.
   g_object_ref(dialog);
   bool destroyed = false;
-  g_signal_connect(dialog, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer flag) {
-                     *static_cast<bool*>(flag) = true;
-                   }),
+  g_signal_connect(dialog, "destroy",
+                   G_CALLBACK(+[](GtkWidget*, gpointer flag) { *static_cast<bool*>(flag) = true; }),
                    &destroyed);
   const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
   if (!destroyed) gtk_widget_destroy(dialog);

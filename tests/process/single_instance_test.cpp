@@ -139,8 +139,8 @@ class TServer {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 5);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"Xvfb",   "-displayfd", "5",      "-screen", "0",   "320x240x24",
-                          "-screen", "1",         "320x240x24", "-listen", "tcp", nullptr};
+    const char* argv[] = {"Xvfb",    "-displayfd", "5",          "-screen", "0",   "320x240x24",
+                          "-screen", "1",          "320x240x24", "-listen", "tcp", nullptr};
     if (posix_spawnp(&pid_, argv[0], &actions, nullptr, const_cast<char**>(argv), environ) != 0)
       pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
@@ -478,8 +478,14 @@ TEST_F(ProgramProcess, OneServerGivesOneWindowWhateverTheSpellingOfItsName) {
   Display* there = XOpenDisplay((":" + n).c_str());
   ASSERT_NE(there, nullptr);
   const std::vector<std::string> spellings = {
-      ":" + n,           ":0" + n,           "unix:" + n,      ":" + n + ".1",
-      "unix:00" + n + ".1", "localhost:" + n, "127.0.0.1:" + n, "LOCALHOST:0" + n + ".1",
+      ":" + n,
+      ":0" + n,
+      "unix:" + n,
+      ":" + n + ".1",
+      "unix:00" + n + ".1",
+      "localhost:" + n,
+      "127.0.0.1:" + n,
+      "LOCALHOST:0" + n + ".1",
   };
   // Whichever name the running copy was started with, every other name of its server meets it.
   for (const std::string& firstName : {spellings[0], spellings[5], spellings[3]}) {
@@ -531,8 +537,8 @@ TEST_F(ProgramProcess, TheFallbackFolderAndLockGetTheirModesWhateverTheUmask) {
   }
   const uid_t uid = 50000 + static_cast<uid_t>(getpid() % 10000);
   const std::string dir = "/tmp/velmora-qz-" + std::to_string(uid);
-  const std::string lock = dir + "/Sorvane.display-" +
-                           std::string(std::getenv("DISPLAY")).substr(1) + ".lock";
+  const std::string lock =
+      dir + "/Sorvane.display-" + std::string(std::getenv("DISPLAY")).substr(1) + ".lock";
   const auto wipe = [&] { std::system(("rm -rf '" + dir + "'").c_str()); };
   const auto as = [&](const char* umask) {
     return std::vector<std::string>{
