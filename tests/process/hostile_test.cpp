@@ -213,11 +213,12 @@ std::vector<TCase> Cases() {
        All([&](std::size_t) { return accents255; }), true},
       {"255 bytes of many scripts, marks and joiners in every text", EntryPerText(mixed),
        All(mixed), true},
-      {"255 bytes of W in every text",
+      {"255 bytes of W in every text: cut to the screen's width",
        EntryPerText([](std::size_t) { return std::string(255, 'W'); }),
-       All([](std::size_t) { return std::string(255, 'W'); })},
+       All([](std::size_t) { return std::string(255, 'W'); }), true},
       {"direction embeddings, overrides and isolates in every text",
-       EntryPerText([](std::size_t i) { return kDirectionControls[i % kDirectionControls.size()]; }),
+       EntryPerText(
+           [](std::size_t i) { return kDirectionControls[i % kDirectionControls.size()]; }),
        All([](std::size_t i) { return kDirectionControls[i % kDirectionControls.size()]; }), true},
       // Decided text by text.
       {"real scripts with direction marks taken, bad texts beside them French",
@@ -231,6 +232,26 @@ std::vector<TCase> Cases() {
        }),
        perText, true},
   };
+}
+
+// Every control shown, and the window, lie on the screen: a text cut to fit is still whole in
+// the control's accessible name (checked beside).
+void ExpectOnTheScreen(const TSnapshot& window) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const int width = DisplayWidth(display, DefaultScreen(display));
+  const int height = DisplayHeight(display, DefaultScreen(display));
+  XCloseDisplay(display);
+  int shown = 0;
+  for (const auto& [id, control] : window.controls) {
+    if (!control.showing) continue;
+    ++shown;
+    EXPECT_TRUE(control.x >= 0 && control.y >= 0 && control.x + control.width <= width &&
+                control.y + control.height <= height)
+        << id << " at " << control.width << "x" << control.height << "+" << control.x << "+"
+        << control.y << " off the " << width << "x" << height << " screen";
+  }
+  EXPECT_GT(shown, 5);
 }
 
 class HostileCatalogue : public testing::TestWithParam<TCase> {};
@@ -252,6 +273,7 @@ TEST_P(HostileCatalogue, WindowComesInNormalTimeWithFrenchWhereATextWasRefused) 
 
   const TSnapshot window = program.Read("MainForm");
   for (const auto& [id, text] : kPlaces) EXPECT_EQ(window.Name(id), c.expected[text]) << id;
+  ExpectOnTheScreen(window);
   const std::vector<std::string> colours(c.expected.begin() + kFirstLed, c.expected.end());
   EXPECT_EQ(window.Items("LedColorComboBox"), colours);
   EXPECT_EQ(window.Name("LedResistorUnitLabel"), "560.0 Ω");
@@ -265,6 +287,7 @@ TEST_P(HostileCatalogue, WindowComesInNormalTimeWithFrenchWhereATextWasRefused) 
     });
     EXPECT_EQ(about.Name("AboutForm"), c.expected[kAboutTitle]);
     EXPECT_EQ(about.Name("DescriptionLabel"), c.expected[kDescription]);
+    ExpectOnTheScreen(about);
     ASSERT_TRUE(program.Press("AboutForm", "OkButton"));
     EXPECT_TRUE(program.WaitForWindowGone("AboutForm"));
   }
@@ -322,8 +345,7 @@ TEST(HostileCatalogueLog, EachRefusedTextSaysWhyInOneDebugLine) {
   EXPECT_NE(lines[0].find("declarations.scalestring not used: more than 255 bytes"),
             std::string::npos)
       << lines[0];
-  EXPECT_NE(lines[1].find("declarations.realstring not used: a line separator"),
-            std::string::npos)
+  EXPECT_NE(lines[1].find("declarations.realstring not used: a line separator"), std::string::npos)
       << lines[1];
   EXPECT_NE(lines[2].find("declarations.quitstring not used: a control character"),
             std::string::npos)
