@@ -138,6 +138,7 @@ class TServer {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 5);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const char* argv[] = {"Xvfb",    "-displayfd", "5",          "-screen", "0",   "320x240x24",
                           "-screen", "1",          "320x240x24", "-listen", "tcp", nullptr};
@@ -145,11 +146,17 @@ class TServer {
       pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
-    // The server writes its display number once it listens.
+    // The server writes its display number once it listens, then a newline: the pipe stays
+    // open until that has come, or the server dies of the broken pipe.
+    std::string text;
     pollfd ready = {fds[0], POLLIN, 0};
-    char text[16] = {};
-    if (pid_ > 0 && poll(&ready, 1, 10000) == 1 && read(fds[0], text, sizeof text - 1) > 0)
-      number_ = std::string(text, std::strcspn(text, "\n"));
+    char piece[16];
+    ssize_t got = 0;
+    while (pid_ > 0 && text.find('\n') == std::string::npos && poll(&ready, 1, 10000) == 1 &&
+           (got = read(fds[0], piece, sizeof piece)) > 0) {
+      text.append(piece, static_cast<std::size_t>(got));
+    }
+    if (text.find('\n') != std::string::npos) number_ = text.substr(0, text.find('\n'));
     close(fds[0]);
   }
   ~TServer() {
@@ -162,6 +169,17 @@ class TServer {
 
   // Its display number; empty when it did not start.
   const std::string& Number() const { return number_; }
+
+  // A connection to name, once the server behind it answers (10 s at most); null if it never
+  // does.
+  static Display* Open(const std::string& name) {
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      if (Display* display = XOpenDisplay(name.c_str())) return display;
+      if (Clock::now() > end) return nullptr;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
 
  private:
   pid_t pid_ = -1;
@@ -204,6 +222,29 @@ class TRelay {
         fds.push_back({b, POLLIN, 0});
       }
       if (poll(fds.data(), fds.size(), 50) <= 0) continue;
+      for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const short from[2] = {fds[1 + 2 * i].revents, fds[2 + 2 * i].revents};
+        const int ends[2] = {pairs[i].first, pairs[i].second};
+        for (int side = 0; side < 2; ++side) {
+          if (!(from[side] & (POLLIN | POLLHUP | POLLERR))) continue;
+          char buffer[65536];
+          const ssize_t got = read(ends[side], buffer, sizeof buffer);
+          bool open = got > 0;
+          for (ssize_t sent = 0; open && sent < got;) {
+            const ssize_t n =
+                send(ends[1 - side], buffer + sent, static_cast<size_t>(got - sent), MSG_NOSIGNAL);
+            open = n > 0;
+            sent += open ? n : 0;
+          }
+          if (!open) {
+            close(ends[0]);
+            close(ends[1]);
+            pairs[i] = {-1, -1};
+            break;
+          }
+        }
+      }
+      // New connections last: the pairs above are those polled.
       if (fds[0].revents & POLLIN) {
         const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -214,29 +255,8 @@ class TRelay {
             connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
           pairs.emplace_back(client, server);
         } else {
-          close(client);
+          if (client >= 0) close(client);
           close(server);
-        }
-      }
-      for (std::size_t i = 0; i < pairs.size(); ++i) {
-        const short from[2] = {fds[1 + 2 * i].revents, fds[2 + 2 * i].revents};
-        const int ends[2] = {pairs[i].first, pairs[i].second};
-        for (int side = 0; side < 2; ++side) {
-          if (!(from[side] & (POLLIN | POLLHUP | POLLERR))) continue;
-          char buffer[65536];
-          const ssize_t got = read(ends[side], buffer, sizeof buffer);
-          bool open = got > 0;
-          for (ssize_t sent = 0; open && sent < got;) {
-            const ssize_t n = write(ends[1 - side], buffer + sent, static_cast<size_t>(got - sent));
-            open = n > 0;
-            sent += open ? n : 0;
-          }
-          if (!open) pairs[i].first = pairs[i].second = -1;
-          if (!open) break;
-        }
-        if (pairs[i].first < 0) {
-          close(ends[0]);
-          close(ends[1]);
         }
       }
       pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [](auto& p) { return p.first < 0; }),
@@ -475,7 +495,7 @@ TEST_F(ProgramProcess, OneServerGivesOneWindowWhateverTheSpellingOfItsName) {
   TServer server;
   ASSERT_FALSE(server.Number().empty()) << "no Xvfb listening on TCP";
   const std::string n = server.Number();
-  Display* there = XOpenDisplay((":" + n).c_str());
+  Display* there = TServer::Open(":" + n);
   ASSERT_NE(there, nullptr);
   const std::vector<std::string> spellings = {
       ":" + n,
@@ -512,7 +532,7 @@ TEST_F(ProgramProcess, ALoopbackDisplayServedByAnotherServerIsAnotherDisplay) {
   ASSERT_FALSE(other.Number().empty()) << "no second Xvfb";
   TRelay relay(6000 + std::stoi(own), "/tmp/.X11-unix/X" + other.Number());
   ASSERT_TRUE(relay.Listening()) << "port " << 6000 + std::stoi(own) << " taken";
-  Display* there = XOpenDisplay(("localhost:" + own).c_str());
+  Display* there = TServer::Open("localhost:" + own);
   ASSERT_NE(there, nullptr) << "the relay does not reach the second server";
   const TRun local = Launch();
   ASSERT_TRUE(WaitForWindow(local.pid));
