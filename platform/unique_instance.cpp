@@ -132,10 +132,9 @@ std::string DisplayKey(std::string_view displayName) {
   if (IsLoopbackHost(host)) host = "localhost";
   std::string key;
   for (char c : host) {
+    c = g_ascii_tolower(c);  // host names are case-insensitive
     const bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
-    // Host names are case-insensitive.
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    key += plain || (c >= 'a' && c <= 'z') ? c : '_';
+    key += plain ? c : '_';
   }
   if (!key.empty()) key += '_';
   key.append(number);
