@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/layout_scale.h"
+
 namespace Platform {
 namespace {
 
@@ -312,12 +314,27 @@ void GrowAroundMiddle(GtkWidget* control, int over) {
   gtk_fixed_move(GTK_FIXED(fixed), control, x, std::max(0, y - over));
 }
 
+// A list's items drawn cut with an ellipsis at width pixels (the room its view of the chosen
+// item has; the popup's items are no wider), or whole (width -1). A cut text cell asks for
+// only its ellipsis, so it is given its width.
+void CutListItems(GtkWidget* list, int width) {
+  GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(list));
+  for (GList* c = cells; c; c = c->next) {
+    if (GTK_IS_CELL_RENDERER_TEXT(c->data)) {
+      g_object_set(c->data, "ellipsize", width < 0 ? PANGO_ELLIPSIZE_NONE : PANGO_ELLIPSIZE_END,
+                   "width", width, nullptr);
+    }
+  }
+  g_list_free(cells);
+}
+
 // Lays the window out as it will be shown and grows what the layout still cuts, which only an
 // allocation shows: a control whose text is drawn above or below its box (a label lower than
 // its line of text is drawn from its top), a list too narrow for its chosen item (only that
 // one: its longest may be wider than its box, as designed), a notebook that gives a tab caption
 // or a page less than it asks for. Returns whether anything grew.
-bool GrowWhatTheLayoutCuts(GtkWindow* window, const std::vector<GtkWidget*>& texts) {
+bool GrowWhatTheLayoutCuts(GtkWindow* window, const std::vector<GtkWidget*>& texts,
+                           const TBoxes& design, int growthCap) {
   GtkRequisition size{};
   gtk_widget_size_request(GTK_WIDGET(window), &size);
   GtkAllocation area = {0, 0, size.width, size.height};
@@ -330,7 +347,14 @@ bool GrowWhatTheLayoutCuts(GtkWindow* window, const std::vector<GtkWidget*>& tex
       const int missing = ItemShortfall(GTK_CELL_VIEW(label));
       if (!list || !GTK_IS_COMBO_BOX(list) || missing <= 0) continue;
       const TSize set = SetSize(list);
-      gtk_widget_set_size_request(list, set.width + missing, set.height);
+      const int widest = growthCap == G_MAXINT ? G_MAXINT : design.at(list).width + growthCap;
+      if (set.width + missing > widest) {
+        GtkAllocation view;
+        gtk_widget_get_allocation(label, &view);
+        CutListItems(list, view.width + std::max(0, widest - set.width));
+      }
+      if (std::min(set.width + missing, widest) <= set.width) continue;
+      gtk_widget_set_size_request(list, std::min(set.width + missing, widest), set.height);
       grown = true;
       continue;
     }
@@ -384,10 +408,13 @@ bool GrowWhatTheLayoutCuts(GtkWindow* window, const std::vector<GtkWidget*>& tex
 
 // Fits the controls that are shown, with the design recorded before anything grew: each round
 // grows only what did not fit; a few settle any layout.
-void FitShown(GtkWindow* window, double scale, const TBoxes& design) {
+void FitShown(GtkWindow* window, double scale, const TBoxes& design, int growthCap = G_MAXINT) {
   GtkWidget* client = gtk_bin_get_child(GTK_BIN(window));
+  // A window cut to the screen's width is laid out and measured at any scale: its lists too
+  // are cut to the room they may take.
+  const bool measure = scale != 1 || growthCap != G_MAXINT;
   std::vector<GtkWidget*> texts;
-  if (scale != 1) CollectTexts(client, &texts);
+  if (measure) CollectTexts(client, &texts);
   constexpr int kRounds = 4;
   for (int round = 0; round < kRounds; ++round) {
     const TSize need = Fit(client, design);
@@ -396,8 +423,163 @@ void FitShown(GtkWindow* window, double scale, const TBoxes& design) {
       gtk_widget_set_size_request(client, need.width, need.height);
     // At the designed scale texts are as high as the windows were drawn for: laying the window
     // out and measuring every text's ink before it is shown would cost 6 % of the start-up.
-    if (scale == 1 || !GrowWhatTheLayoutCuts(window, texts)) break;
+    if (!measure || !GrowWhatTheLayoutCuts(window, texts, design, growthCap)) break;
   }
+}
+
+// ---- Windows no wider than the screen ----
+// Texts grow their controls only as far as the window stays within the work area's width (as
+// the scaling does): every control whose text needs more than its designed width grows by at
+// most one common amount, the largest that fits, and its text is cut with an ellipsis. Its full
+// text stays the control's text, hence its accessible name, and becomes its tooltip.
+
+// A control whose text may be cut: a label or button placed in a GtkFixed, or a group box whose
+// caption is wider than the box.
+struct TCuttable {
+  GtkWidget* control = nullptr;
+  GtkLabel* label = nullptr;  // the text
+  int designed = 0;           // the control's designed width
+  int need = 0;               // the control's width with its whole text
+  int around = 0;             // what the control puts round its text, across
+  TSize labelSet;             // the label's own set size, to restore
+};
+
+GtkLabel* LabelIn(GtkWidget* widget) {
+  if (GTK_IS_LABEL(widget)) return GTK_LABEL(widget);
+  GtkLabel* found = nullptr;
+  if (GTK_IS_CONTAINER(widget)) {
+    gtk_container_forall(
+        GTK_CONTAINER(widget),
+        [](GtkWidget* child, gpointer out) {
+          auto* label = static_cast<GtkLabel**>(out);
+          if (!*label && gtk_widget_get_visible(child)) *label = LabelIn(child);
+        },
+        &found);
+  }
+  return found;
+}
+
+void Add(GtkWidget* control, GtkLabel* label, int designed, std::vector<TCuttable>& out) {
+  int need = Natural(control).width;
+  int around = need - Natural(GTK_WIDGET(label)).width;
+  if (GTK_IS_FRAME(control)) {
+    // A group box is as wide as its caption or its contents; only the caption is cut here, so
+    // it is measured without the contents.
+    GtkWidget* inside = gtk_bin_get_child(GTK_BIN(control));
+    if (inside) gtk_widget_hide(inside);
+    need = Natural(control).width;
+    around = need - Natural(GTK_WIDGET(label)).width;
+    if (inside) gtk_widget_show(inside);
+  }
+  if (need <= designed) return;
+  out.push_back({control, label, designed, need, around, SetSize(GTK_WIDGET(label))});
+}
+
+void CollectCuttable(GtkWidget* widget, const TBoxes& design, std::vector<TCuttable>& out) {
+  for (GtkWidget* child : Children(widget)) {
+    const int designed = design.at(child).width;
+    if (GTK_IS_FIXED(widget) && designed > 0 && (GTK_IS_LABEL(child) || GTK_IS_BUTTON(child))) {
+      if (GtkLabel* label = LabelIn(child)) Add(child, label, designed, out);
+    }
+    if (GTK_IS_FRAME(child) && designed > 0) {
+      GtkWidget* caption = gtk_frame_get_label_widget(GTK_FRAME(child));
+      if (caption && GTK_IS_LABEL(caption)) Add(child, GTK_LABEL(caption), designed, out);
+    }
+    if (HasOwnControls(child)) CollectCuttable(child, design, out);
+  }
+}
+
+// Every control and container back to its designed box, every text whole.
+void Restore(const TBoxes& design, const std::vector<TCuttable>& cut) {
+  for (const auto& [widget, box] : design) {
+    GtkWidget* parent = gtk_widget_get_parent(widget);
+    if (parent && GTK_IS_FIXED(parent)) gtk_fixed_move(GTK_FIXED(parent), widget, box.x, box.y);
+    gtk_widget_set_size_request(widget, box.width, box.height);
+    if (GTK_IS_COMBO_BOX(widget)) CutListItems(widget, -1);
+  }
+  for (const TCuttable& c : cut) {
+    gtk_label_set_ellipsize(c.label, PANGO_ELLIPSIZE_NONE);
+    gtk_widget_set_size_request(GTK_WIDGET(c.label), c.labelSet.width, c.labelSet.height);
+    gtk_widget_set_tooltip_text(c.control, nullptr);
+  }
+}
+
+// Lets each text grow its control by at most growth pixels, cutting the rest.
+void CutTexts(const std::vector<TCuttable>& cut, int growth) {
+  for (const TCuttable& c : cut) {
+    if (c.need - c.designed <= growth) continue;
+    gtk_label_set_ellipsize(c.label, PANGO_ELLIPSIZE_END);
+    gtk_widget_set_tooltip_text(c.control, gtk_label_get_text(c.label));
+    // The text takes what the control may have less what the control puts round it: a cut
+    // label asks for no more than its ellipsis, and a button or group box gives it what it
+    // asks for.
+    const int width = c.designed + growth;
+    if (!GTK_IS_FRAME(c.control) && c.control != GTK_WIDGET(c.label))
+      gtk_widget_set_size_request(c.control, width, SetSize(c.control).height);
+    gtk_widget_set_size_request(GTK_WIDGET(c.label), std::max(0, width - c.around),
+                                c.control == GTK_WIDGET(c.label) ? SetSize(c.control).height : -1);
+  }
+}
+
+int ClientWidth(GtkWindow* window) {
+  GtkRequisition size{};
+  gtk_widget_size_request(gtk_bin_get_child(GTK_BIN(window)), &size);
+  return size.width;
+}
+
+// Fits the shown controls, within the screen's width. cut and growth: the texts cut by the last
+// fitting of the window and the growth it let them have, which this one starts by restoring
+// whole and tries first; on return, the texts it cut and their growth.
+void FitWithinScreen(GtkWindow* window, double scale, const TBoxes& design,
+                     std::vector<TCuttable>& cut, int& growth) {
+  int hint = cut.empty() ? -1 : growth;
+  if (!cut.empty()) Restore(design, cut);
+  cut.clear();
+  FitShown(window, scale, design);
+  GtkWidget* client = gtk_bin_get_child(GTK_BIN(window));
+  const int width = ClientWidth(window);
+  // Nothing grew across (the common case): the work area is not even asked for.
+  if (width <= design.at(client).width) return;
+  const int room = MaxClientWidth(gtk_window_get_screen(window), scale);
+  if (width <= room) return;
+  CollectCuttable(client, design, cut);
+  if (cut.empty()) return;
+  // The largest common growth that fits. The window's width grows with it, by as many pixels
+  // per pixel as there are growing controls side by side: a guess on the line through the
+  // closest widths on either side is usually right or one off; halving the range is the
+  // fallback when guesses keep landing on one side.
+  int fitted = -1;
+  const auto fitWith = [&](int most) {
+    Restore(design, cut);
+    CutTexts(cut, most);
+    FitShown(window, scale, design, most);
+    fitted = most;
+    return ClientWidth(window);
+  };
+  // No growth fits as designed: the window is then as wide as designed (the scaling saw to it).
+  int fits = 0;
+  int fitsWidth = design.at(client).width;
+  int tooMuch = 0;
+  for (const TCuttable& c : cut) tooMuch = std::max(tooMuch, c.need - c.designed);
+  int tooMuchWidth = width;
+  int sameSide = 0;  // guesses in a row that landed on the same side
+  bool lastFitted = true;
+  while (fitsWidth <= room && tooMuch - fits > 1) {
+    const long span = tooMuch - fits;
+    const long onLine = hint > fits && hint < tooMuch
+                            ? hint - fits
+                            : span * (room - fitsWidth) / std::max(1, tooMuchWidth - fitsWidth);
+    hint = -1;
+    const int guess =
+        fits + static_cast<int>(std::clamp<long>(sameSide >= 4 ? span / 2 : onLine, 1, span - 1));
+    const bool fitsNow = fitWith(guess) <= room;
+    sameSide = fitsNow == lastFitted ? sameSide + 1 : 1;
+    lastFitted = fitsNow;
+    (fitsNow ? fits : tooMuch) = guess;
+    (fitsNow ? fitsWidth : tooMuchWidth) = ClientWidth(window);
+  }
+  if (fitted != fits) fitWith(fits);
+  growth = fits;
 }
 
 // The controls of the notebook pages nobody sees yet, hidden while the shown page is fitted:
@@ -407,6 +589,8 @@ void FitShown(GtkWindow* window, double scale, const TBoxes& design) {
 struct TSetAside {
   double scale = 1;
   TBoxes design;
+  std::vector<TCuttable> cut;  // by the fitting of the shown page, and their growth
+  int growth = 0;
   std::vector<GtkWidget*> controls;
   std::vector<std::pair<GtkWidget*, gulong>> switchHandlers;
   guint idle = 0;
@@ -469,7 +653,7 @@ void FitSetAside(GtkWindow* window) {
   // taken again, and a page that needs more grows the notebook.
   GtkWidget* client = gtk_bin_get_child(GTK_BIN(window));
   const TSize before = SetSize(client);
-  FitShown(window, aside->scale, aside->design);
+  FitWithinScreen(window, aside->scale, aside->design, aside->cut, aside->growth);
   const TSize after = SetSize(client);
   if (after.width != before.width || after.height != before.height) KeepCentred(window);
   g_object_set_data(G_OBJECT(window), kSetAsideKey, nullptr);
@@ -507,7 +691,7 @@ void FitChildrenToContent(GtkWindow* window, double scale) {
   aside->scale = scale;
   Record(client, aside->design);
   SetAsideHiddenPages(client, *aside);
-  FitShown(window, scale, aside->design);
+  FitWithinScreen(window, scale, aside->design, aside->cut, aside->growth);
   if (aside->controls.empty()) return;
   Connect(client, *aside);
   // Above the toolkit's resizing and redrawing: the window's first frame is drawn with every

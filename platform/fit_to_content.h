@@ -21,6 +21,11 @@ namespace Platform {
 //   past that (a group box at least to its caption); a notebook grows with its largest page;
 //   a grown group box or notebook pushes what lies on its right or below it, and the window's
 //   client area grows with them all.
+// - the window grows no wider than the work area of its screen (less its frame, as the scaling
+//   allows): past that, every label, button, check box, radio button and group box caption
+//   whose text grew grows by one common amount, the largest that fits, and its text is cut with
+//   an ellipsis at its end (a list too, where it would have widened); the control keeps the
+//   whole text (its accessible name) and shows it as its tooltip.
 // Nothing shrinks; at the designed resolution and font nothing changes.
 void FitChildrenToContent(GtkWindow* window, double scale);
 

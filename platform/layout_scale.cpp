@@ -181,6 +181,10 @@ double WindowScale(GdkScreen* screen, int designWidth, int designHeight) {
   return std::max(1.0, std::min(text, fit));
 }
 
+int MaxClientWidth(GdkScreen* screen, double factor) {
+  return WorkArea(screen).width - ScalePixels(kFrameAllowanceWidth, factor);
+}
+
 double ScaleToDesktop(GtkWindow* window) {
   if (DesktopTextScale() == 1) return 1;
   int width = -1;

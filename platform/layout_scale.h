@@ -18,6 +18,10 @@ double DesktopTextScale();
 // on, but never below 1.
 double WindowScale(GdkScreen* screen, int designWidth, int designHeight);
 
+// The widest client area a window scaled by factor may have: the width of the work area it
+// opens on, less the room the window manager's frame takes.
+int MaxClientWidth(GdkScreen* screen, double factor);
+
 // Scales a form read from its description: every size request and every position in a
 // GtkFixed below window (window included), the pixel font sizes of labels' attributes and the
 // check marks of check boxes and radio buttons. Returns the factor used; at 1 nothing is done.
