@@ -77,4 +77,13 @@ void SetLabelText(GtkLabel* label, const std::string& text) {
   if (text != gtk_label_get_text(label)) gtk_label_set_text(label, text.c_str());
 }
 
+void OneTabStopForEditableList(GtkComboBox* combo) {
+  gtk_container_forall(
+      GTK_CONTAINER(combo),
+      [](GtkWidget* child, gpointer) {
+        if (GTK_IS_TOGGLE_BUTTON(child)) gtk_widget_set_can_focus(child, FALSE);
+      },
+      nullptr);
+}
+
 }  // namespace Platform
