@@ -78,12 +78,11 @@ void SetLabelText(GtkLabel* label, const std::string& text) {
 }
 
 void OneTabStopForEditableList(GtkComboBox* combo) {
-  gtk_container_forall(
-      GTK_CONTAINER(combo),
-      [](GtkWidget* child, gpointer) {
-        if (GTK_IS_TOGGLE_BUTTON(child)) gtk_widget_set_can_focus(child, FALSE);
-      },
-      nullptr);
+  // Only the entry is in the list's focus chain. The button keeps its focus padding (a button
+  // that cannot take the focus draws its arrow larger) and takes the focus when clicked.
+  GList* chain = g_list_append(nullptr, gtk_bin_get_child(GTK_BIN(combo)));
+  gtk_container_set_focus_chain(GTK_CONTAINER(combo), chain);
+  g_list_free(chain);
 }
 
 }  // namespace Platform

@@ -32,8 +32,8 @@ void UseImageButtonStyle(GtkButton* button, double scale);
 // out and measured anew.
 void SetLabelText(GtkLabel* label, const std::string& text);
 
-// An editable list is one Tab stop, its entry: its arrow button takes no focus (it would be a
-// second stop that sounds the same and ignores typing). Alt+Down and the mouse still open it.
+// An editable list is one Tab stop, its entry: Tab passes over its arrow button (a second stop
+// that sounds the same and ignores typing). Alt+Down and the mouse still open it.
 void OneTabStopForEditableList(GtkComboBox* combo);
 
 // A borderless panel used as a horizontal rule takes the theme's window-text colour.
