@@ -127,6 +127,7 @@ gboolean FocusFirstInput(gpointer form) {
   auto* mainForm = static_cast<TMainForm*>(form);
   GtkWindow* window = mainForm->Window();
   if (!window || gtk_window_get_focus(window)) return FALSE;
+  Platform::ReportActiveAgain(window);
   GtkNotebook* pages = mainForm->PageControl;
   GtkWidget* page = gtk_notebook_get_nth_page(pages, gtk_notebook_get_current_page(pages));
   if (page) gtk_widget_child_focus(page, GTK_DIR_TAB_FORWARD);

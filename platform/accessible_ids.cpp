@@ -315,6 +315,12 @@ void AnnounceCurrentTabOnly(GtkNotebook* tabs) {
   }
 }
 
+void ReportActiveAgain(GtkWindow* window) {
+  if (AccessibilityLoaded() && gtk_window_is_active(window)) {
+    atk_object_notify_state_change(Accessible(GTK_WIDGET(window)), ATK_STATE_ACTIVE, TRUE);
+  }
+}
+
 void SetAccessibleRole(GtkWidget* widget, AtkRole role) {
   if (AccessibilityLoaded()) atk_object_set_role(Accessible(widget), role);
 }

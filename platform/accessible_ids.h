@@ -38,6 +38,12 @@ void SetResults(GtkWidget* input, const std::vector<GtkWidget*>& results);
 // focus when the strip last had it.
 void AnnounceCurrentTabOnly(GtkNotebook* tabs);
 
+// Reports the window's activation to assistive technology again. Just after start-up, the
+// report GTK made when the window was activated may have gone out before the screen reader
+// was listening to the program (one start in three, measured with Orca), which then never
+// announces the window.
+void ReportActiveAgain(GtkWindow* window);
+
 // The role the widget's accessible has (a window shown as a dialog, a focusable link).
 void SetAccessibleRole(GtkWidget* widget, AtkRole role);
 

@@ -321,13 +321,18 @@ TEST_F(Accessibility, TabsAreNamedByTheirCaptions) {
   EXPECT_EQ(names, (std::vector<std::string>{"Échelle", "Code de rail", "LEDs", "Régulateurs"}));
 }
 
-// The window is announced (its activation) before any control takes the focus, and the first
-// control to take it is the first input of the page in front, never Quit.
+// The window is announced (its activation, reported again just before the first focus in case
+// the first report went out before the screen reader listened) before any control takes the
+// focus, and the first control to take it is the first input of the page in front, never Quit.
 TEST_F(Accessibility, WindowIsAnnouncedBeforeTheFirstInputTakesTheFocus) {
-  const std::vector<std::string>& events = StartUpEvents();
-  ASSERT_GE(events.size(), 2u);
-  EXPECT_EQ(events[0], "active MainForm");
-  EXPECT_EQ(events[1], "focused RealEdit");
+  std::vector<std::string> events = StartUpEvents();
+  const auto focused = std::find_if(events.begin(), events.end(), [](const std::string& e) {
+    return e.rfind("focused ", 0) == 0;
+  });
+  ASSERT_NE(focused, events.end()) << "no control took the focus";
+  EXPECT_EQ(*focused, "focused RealEdit");
+  const std::vector<std::string> before(events.begin(), focused);
+  EXPECT_EQ(before, (std::vector<std::string>{"active MainForm", "active MainForm"}));
 }
 
 // Each result is controlled by the inputs it is computed from, and each of those inputs
