@@ -90,17 +90,44 @@ AtkObject* RefChosenItem(GtkComboBox* list) {
   return atk_object_ref_accessible_child(popup, chosen);
 }
 
-// The input's description: every result it controls, read out, in order. Written only when it
-// changes: every write is an event a screen reader may speak. A list's chosen item carries the
-// same description, since a screen reader follows the item once the arrow keys change it.
+// The group box a control sits in, if any.
+GtkWidget* GroupOf(GtkWidget* widget) {
+  for (GtkWidget* w = gtk_widget_get_parent(widget); w; w = gtk_widget_get_parent(w)) {
+    if (GTK_IS_FRAME(w)) return w;
+  }
+  return nullptr;
+}
+
+// A group box's title without the blanks around it.
+std::string GroupTitle(GtkWidget* group) {
+  const gchar* title = gtk_frame_get_label(GTK_FRAME(group));
+  gchar* stripped = g_strstrip(g_strdup(title ? title : ""));
+  std::string text = stripped;
+  g_free(stripped);
+  return text;
+}
+
+// The input's description: every result it controls, read out, in order. Results in another
+// group box than the input's are preceded by the group's title, once: the regulator list reads
+// two results captioned "Résistance conseillée", one per group. Written only when it changes:
+// every write is an event a screen reader may speak. A list's chosen item carries the same
+// description, since a screen reader follows the item once the arrow keys change it.
 void Describe(GtkWidget* input) {
   std::string description;
+  auto append = [&description](const std::string& piece) {
+    if (piece.empty()) return;
+    if (!description.empty()) description += ", ";
+    description += piece;
+  };
+  GtkWidget* inputGroup = GroupOf(input);
+  GtkWidget* titled = inputGroup;
   auto* results = static_cast<GSList*>(g_object_get_data(G_OBJECT(input), kResultsKey));
   for (GSList* r = results; r; r = r->next) {
-    const std::string read = ReadOut(GTK_WIDGET(r->data));
-    if (read.empty()) continue;
-    if (!description.empty()) description += ", ";
-    description += read;
+    GtkWidget* result = GTK_WIDGET(r->data);
+    GtkWidget* group = GroupOf(result);
+    if (group && group != titled) append(GroupTitle(group));
+    titled = group;
+    append(ReadOut(result));
   }
   SetDescriptionIfChanged(Accessible(input), description);
   if (!GTK_IS_COMBO_BOX(input) || gtk_combo_box_get_has_entry(GTK_COMBO_BOX(input))) return;

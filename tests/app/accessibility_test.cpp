@@ -372,7 +372,8 @@ TEST_F(Accessibility, ResultsAreRelatedToTheInputsTheyComeFrom) {
 }
 
 // A result that changes because the user changed an input is read out in the input's
-// description, with its caption and unit, once per change and never half-written: that is what
+// description, with its caption and unit (and its group's title when the input is outside the
+// group), once per change and never half-written: that is what
 // a screen reader speaks without the focus moving, and reads with the input and on "where am
 // I". A list's chosen item, which the screen reader follows, carries the same description.
 TEST_F(Accessibility, ANewResultIsReadOutThroughTheFocusedInput) {
@@ -401,7 +402,7 @@ TEST_F(Accessibility, ANewResultIsReadOutThroughTheFocusedInput) {
        },
        "RealEdit", nullptr, "8.7", Shown("Réduit") + " 100.0 mm"},
       {"EchelleTabSheet", [&] { setText("RealEdit", "8.7"); }, "ScaleComboBox", "Down", nullptr,
-       Shown("Réel") + " 8.7 m, " + Shown("Réduit") + " 72.5 mm"},
+       Shown("Résultats") + ", " + Shown("Réel") + " 8.7 m, " + Shown("Réduit") + " 72.5 mm"},
       {"CodeTabSheet", [&] { setList("CodeComboBox", 2); }, "CodeComboBox", "Down", nullptr,
        "Hauteur de rail 2.11 mm"},
       {"LedTabSheet",
@@ -431,7 +432,8 @@ TEST_F(Accessibility, ANewResultIsReadOutThroughTheFocusedInput) {
          setText("CurrentRegulEdit", "");
        },
        "RegulComboBox", "Down", nullptr,
-       "Résistance conseillée 820.00 Ω, Tension 9.10 V, Résistance conseillée ---"},
+       "Régulation de tension, Résistance conseillée 820.00 Ω, Tension 9.10 V, "
+       "Régulation de courant, Résistance conseillée ---"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.input);
