@@ -12,19 +12,24 @@ namespace Platform {
 namespace {
 
 // What SetCaption and SetResults leave on a widget.
-constexpr char kCaptionKey[] = "velmora-caption";        // on a control: its caption
-constexpr char kUnitKey[] = "velmora-unit";              // on a control: its unit label
-constexpr char kResultsKey[] = "velmora-results";        // on an input: a GSList of results
+constexpr char kCaptionKey[] = "velmora-caption";          // on a control: its caption
+constexpr char kUnitKey[] = "velmora-unit";                // on a control: its unit label
+constexpr char kResultsKey[] = "velmora-results";          // on an input: a GSList of results
 constexpr char kControllersKey[] = "velmora-controllers";  // on a result: a GSList of inputs
 
-AtkObject* Accessible(GtkWidget* widget) { return gtk_widget_get_accessible(widget); }
+AtkObject* Accessible(GtkWidget* widget) {
+  return gtk_widget_get_accessible(widget);
+}
 
 // The text a caption, a unit or a result shows.
 std::string ShownText(GtkWidget* widget) {
   const gchar* text = nullptr;
-  if (GTK_IS_LABEL(widget)) text = gtk_label_get_text(GTK_LABEL(widget));
-  else if (GTK_IS_BUTTON(widget)) text = gtk_button_get_label(GTK_BUTTON(widget));
-  else if (GTK_IS_ENTRY(widget)) text = gtk_entry_get_text(GTK_ENTRY(widget));
+  if (GTK_IS_LABEL(widget))
+    text = gtk_label_get_text(GTK_LABEL(widget));
+  else if (GTK_IS_BUTTON(widget))
+    text = gtk_button_get_label(GTK_BUTTON(widget));
+  else if (GTK_IS_ENTRY(widget))
+    text = gtk_entry_get_text(GTK_ENTRY(widget));
   return text ? text : "";
 }
 
@@ -36,7 +41,8 @@ GtkWidget* Attached(GtkWidget* widget, const char* key) {
 void Append(GtkWidget* owner, const char* key, GtkWidget* item) {
   auto* list = static_cast<GSList*>(g_object_steal_data(G_OBJECT(owner), key));
   list = g_slist_append(list, item);
-  g_object_set_data_full(G_OBJECT(owner), key, list, reinterpret_cast<GDestroyNotify>(g_slist_free));
+  g_object_set_data_full(G_OBJECT(owner), key, list,
+                         reinterpret_cast<GDestroyNotify>(g_slist_free));
 }
 
 // "Courant, mA": the caption's text, and the unit's after a comma (read as a short pause, and
@@ -167,13 +173,19 @@ void ResultChanged(GtkWidget* result) {
   for (GSList* i = inputs; i; i = i->next) DescribeSoon(GTK_WIDGET(i->data));
 }
 
-void ResultTextChanged(GObject* result, GParamSpec*, gpointer) { ResultChanged(GTK_WIDGET(result)); }
-void ResultEntryChanged(GtkEditable* result, gpointer) { ResultChanged(GTK_WIDGET(result)); }
+void ResultTextChanged(GObject* result, GParamSpec*, gpointer) {
+  ResultChanged(GTK_WIDGET(result));
+}
+void ResultEntryChanged(GtkEditable* result, gpointer) {
+  ResultChanged(GTK_WIDGET(result));
+}
 void PartOfResultChanged(GObject*, GParamSpec*, gpointer result) {
   ResultChanged(GTK_WIDGET(result));
 }
 // Another item chosen takes the description, even when the results stay the same.
-void ListChanged(GtkComboBox* list, gpointer) { DescribeSoon(GTK_WIDGET(list)); }
+void ListChanged(GtkComboBox* list, gpointer) {
+  DescribeSoon(GTK_WIDGET(list));
+}
 
 // Called the first time a widget becomes a result: its text, caption and unit are watched.
 void WatchResult(GtkWidget* result) {
@@ -235,7 +247,9 @@ AtkObject* CreateNamedAccessible(GObject* object) {
   return accessible;
 }
 
-GType AccessibleType() { return ATK_TYPE_OBJECT; }
+GType AccessibleType() {
+  return ATK_TYPE_OBJECT;
+}
 
 GType NamingFactoryType() {
   static const GType type = g_type_register_static_simple(

@@ -443,12 +443,12 @@ TEST_F(Accessibility, ANewResultIsReadOutThroughTheFocusedInput) {
     Pump(50);
     AtkObject* input = gtk_widget_get_accessible(W(c.input));
     std::vector<std::string> heard;
-    const gulong handler = g_signal_connect(
-        input, "property-change::accessible-description",
-        G_CALLBACK(+[](AtkObject* object, gpointer, std::vector<std::string>* to) {
-          to->emplace_back(atk_object_get_description(object));
-        }),
-        &heard);
+    const gulong handler =
+        g_signal_connect(input, "property-change::accessible-description",
+                         G_CALLBACK(+[](AtkObject* object, gpointer, std::vector<std::string>* to) {
+                           to->emplace_back(atk_object_get_description(object));
+                         }),
+                         &heard);
     if (c.key) PressKey(c.key);
     if (c.typed) {
       ASSERT_TRUE(ClearFocusedEntry(W(c.input)));
@@ -500,10 +500,12 @@ TEST_F(Accessibility, TheTabStripAnnouncesOnlyTheCurrentTab) {
         GTK_DIR_TAB_FORWARD);
     Pump(50);
     PressKey(s.key, "Control_L");
-    ASSERT_TRUE(WaitUntil([&] { return gtk_notebook_get_current_page(GTK_NOTEBOOK(tabs)) == s.page; }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return gtk_notebook_get_current_page(GTK_NOTEBOOK(tabs)) == s.page; }));
     // From the page's first control, Shift+Tab goes to the strip.
     gtk_window_set_focus(MainForm->Window(), nullptr);
-    gtk_widget_child_focus(gtk_notebook_get_nth_page(GTK_NOTEBOOK(tabs), s.page), GTK_DIR_TAB_FORWARD);
+    gtk_widget_child_focus(gtk_notebook_get_nth_page(GTK_NOTEBOOK(tabs), s.page),
+                           GTK_DIR_TAB_FORWARD);
     Pump(50);
     // What the AT-SPI bridge hears: focused states, and the focus tracker's notes.
     static std::vector<std::string> focused;
@@ -544,7 +546,7 @@ TEST_F(Accessibility, TheTabStripAnnouncesOnlyTheCurrentTab) {
 TEST_F(Accessibility, NamesFollowTheirCaptionsAndUnits) {
   AccessiblesById(MainForm->Window());
   const struct {
-    const char* changed;  // a caption or a unit
+    const char* changed;                                     // a caption or a unit
     std::vector<std::pair<const char*, const char*>> named;  // control, name with "%s" for text
   } kCases[] = {
       {"ScaleLabel", {{"ScaleComboBox", "%s"}}},
@@ -671,7 +673,9 @@ TEST_F(Accessibility, AboutWindowIsADialogNamedByItsTitle) {
       {"GroupBox3", ATK_ROLE_PANEL, "", {}},
       {"Label2", ATK_ROLE_LABEL, "Velmora.qz", {"AboutForm"}},
       {"Label3", ATK_ROLE_LABEL, "1.1.0.0", {"AboutForm"}},
-      {"DescriptionLabel", ATK_ROLE_LABEL, "Calculatrice pour le modélisme ferroviaire.",
+      {"DescriptionLabel",
+       ATK_ROLE_LABEL,
+       "Calculatrice pour le modélisme ferroviaire.",
        {"AboutForm"}},
       {"OkButton", ATK_ROLE_PUSH_BUTTON, "OK", {}},
       {"UrlLabelBox", ATK_ROLE_LINK, std::string(AboutUrl) + "/", {}},
@@ -680,7 +684,8 @@ TEST_F(Accessibility, AboutWindowIsADialogNamedByItsTitle) {
     SCOPED_TRACE(c.id);
     ASSERT_TRUE(tree.count(c.id)) << "not in the about window's accessibility tree";
     AtkObject* object = tree.at(c.id);
-    EXPECT_EQ(atk_object_get_role(object), c.role) << atk_role_get_name(atk_object_get_role(object));
+    EXPECT_EQ(atk_object_get_role(object), c.role)
+        << atk_role_get_name(atk_object_get_role(object));
     EXPECT_EQ(Name(object), c.name);
     EXPECT_EQ(Targets(object, ATK_RELATION_DESCRIPTION_FOR), c.describes);
   }
