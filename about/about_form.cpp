@@ -151,12 +151,10 @@ void TAboutForm::Loaded() {
 // Run before each showing and again at each activation: only a text that changed is written.
 void TAboutForm::Translate(GObject*) {
   using namespace Declarations;
-  const std::string title = Text(kAboutFormTitle);
-  const gchar* shown = gtk_window_get_title(Window());
-  if (!shown || title != shown) gtk_window_set_title(Window(), title.c_str());
-  Platform::SetLabelText(Label2, kApplicationName);
-  Platform::SetLabelText(Label3, kVersion);
-  Platform::SetLabelText(DescriptionLabel, Text(kDescriptionString));
+  Platform::SetText(Window(), Text(kAboutFormTitle));
+  Platform::SetText(Label2, kApplicationName);
+  Platform::SetText(Label3, kVersion);
+  Platform::SetText(DescriptionLabel, Text(kDescriptionString));
   Platform::SetAccessibleDescription(
       GTK_WIDGET(Window()),
       (std::string(kApplicationName) + ", " + kVersion + ", " + Text(kDescriptionString)).c_str());

@@ -20,7 +20,7 @@ struct TReading {
 };
 
 // Reads a field's text: cut to kMaxReadBytes, then a special text or a number.
-// A text that is not a number raises Platform::EConvertError.
+// A text that is not a number raises QzStrings::EConvertError.
 TReading ReadNumber(std::string_view text);
 
 }  // namespace EntryRules

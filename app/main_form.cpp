@@ -16,6 +16,7 @@
 #include "platform/accessible_ids.h"
 #include "platform/application.h"
 #include "platform/controls.h"
+#include "platform/glib_ptr.h"
 #include "texts/declarations.h"
 #include "texts/translation.h"
 
@@ -153,28 +154,7 @@ GtkEntry* ComboEntry(GtkComboBox* combo) { return GTK_ENTRY(gtk_bin_get_child(GT
 
 bool IsTicked(GtkToggleButton* box) { return gtk_toggle_button_get_active(box) != FALSE; }
 
-// Writing the same text again fires no change event: the nested runs of a handler end there.
-void SetEntryText(GtkEntry* entry, const std::string& text) {
-  if (text != gtk_entry_get_text(entry)) gtk_entry_set_text(entry, text.c_str());
-}
-
-using Platform::SetLabelText;
-
-// A button's label is rebuilt, image and all, on every set: skip texts it already shows.
-void SetButtonLabel(GtkButton* button, const std::string& text) {
-  const gchar* shown = gtk_button_get_label(button);
-  if (!shown || text != shown) gtk_button_set_label(button, text.c_str());
-}
-
-void SetFrameLabel(GtkFrame* frame, const std::string& text) {
-  const gchar* shown = gtk_frame_get_label(frame);
-  if (!shown || text != shown) gtk_frame_set_label(frame, text.c_str());
-}
-
-void SetWindowTitle(GtkWindow* window, const std::string& text) {
-  const gchar* shown = gtk_window_get_title(window);
-  if (!shown || text != shown) gtk_window_set_title(window, text.c_str());
-}
+using Platform::SetText;
 
 }  // namespace
 
@@ -235,12 +215,11 @@ void TMainForm::Loaded() {
   Platform::UseImageButtonStyle(QuitButton, Scale());
   Platform::UseImageButtonStyle(AboutButton, Scale());
   for (const TFocusChain& chain : kFocusChains) {
-    GList* children = nullptr;
+    Platform::TGlibList children;
     for (const char* child : chain.children) {
-      if (child) children = g_list_append(children, Find(child));
+      if (child) children.reset(g_list_append(children.release(), Find(child)));
     }
-    gtk_container_set_focus_chain(GTK_CONTAINER(Find(chain.container)), children);
-    g_list_free(children);
+    gtk_container_set_focus_chain(GTK_CONTAINER(Find(chain.container)), children.get());
   }
   g_signal_connect(window, "key-press-event", G_CALLBACK(SwitchTabsByKeys), PageControl);
   for (const TCaption& c : kCaptions) {
@@ -284,8 +263,8 @@ void TMainForm::FormCreate() {
     const std::string& text = Declarations::Text(static_cast<Declarations::TextIndex>(i));
     gchar* shown = nullptr;
     gtk_tree_model_get(GTK_TREE_MODEL(colors), &row, 0, &shown, -1);
+    const Platform::TGlibString owned(shown);
     if (!shown || text != shown) gtk_list_store_set(colors, &row, 0, text.c_str(), -1);
-    g_free(shown);
     more = gtk_tree_model_iter_next(GTK_TREE_MODEL(colors), &row);
   }
   FillRegulatorTable();
@@ -293,15 +272,15 @@ void TMainForm::FormCreate() {
 
 void TMainForm::Translate() {
   using namespace Declarations;
-  SetWindowTitle(Window(), Text(kMainFormTitle));
-  SetLabelText(ScaleLabel, Text(kScaleString));
-  SetFrameLabel(GroupBox, Text(kResultString));
-  SetButtonLabel(GTK_BUTTON(RealRadioButton), Text(kRealString));
-  SetLabelText(RealUnitLabel, Text(kRealUnitString));
-  SetButtonLabel(GTK_BUTTON(ReduceRadioButton), Text(kReduceString));
-  SetLabelText(ReduceUnitLabel, Text(kReduceUnitString));
-  SetButtonLabel(AboutButton, Text(kAboutString));
-  SetButtonLabel(QuitButton, Text(kQuitString));
+  SetText(Window(), Text(kMainFormTitle));
+  SetText(ScaleLabel, Text(kScaleString));
+  SetText(GroupBox, Text(kResultString));
+  SetText(GTK_BUTTON(RealRadioButton), Text(kRealString));
+  SetText(RealUnitLabel, Text(kRealUnitString));
+  SetText(GTK_BUTTON(ReduceRadioButton), Text(kReduceString));
+  SetText(ReduceUnitLabel, Text(kReduceUnitString));
+  SetText(AboutButton, Text(kAboutString));
+  SetText(QuitButton, Text(kQuitString));
 }
 
 void TMainForm::EditKeyPress(GObject*, char32_t& key) { key = EntryRules::FilterKey(key); }
@@ -311,7 +290,7 @@ void TMainForm::ScaleChange(GObject*) {
   GtkEntry* typed = ReduceMode ? ReduceEdit : RealEdit;
   const EntryRules::TReading reading = EntryRules::ReadNumber(gtk_entry_get_text(typed));
   const long double value = reading.special ? 0.0L : reading.value;
-  SetEntryText(ReduceMode ? RealEdit : ReduceEdit, ScaleConvert(index, ReduceMode, value));
+  SetText(ReduceMode ? RealEdit : ReduceEdit, ScaleConvert(index, ReduceMode, value));
 }
 
 // Each radio handler applies its own direction: the button gaining the check reports last.
@@ -328,7 +307,7 @@ void TMainForm::ReduceRadioButtonChange(GObject*) {
 }
 
 void TMainForm::CodeChange(GObject*) {
-  SetLabelText(HighUnitLabel, RailHeightText(gtk_combo_box_get_active(CodeComboBox)));
+  SetText(HighUnitLabel, RailHeightText(gtk_combo_box_get_active(CodeComboBox)));
 }
 
 void TMainForm::LedChange(GObject*) {
@@ -337,8 +316,8 @@ void TMainForm::LedChange(GObject*) {
   const LedResult result =
       ComputeLed(gtk_combo_box_get_active(LedColorComboBox), supply.special ? 0.0L : supply.value,
                  IsTicked(LedLPCheckBox), IsTicked(LedNormCheckBox));
-  SetLabelText(LedResistorUnitLabel, result.resistor);
-  SetLabelText(LedCurrentUnitLabel, result.current);
+  SetText(LedResistorUnitLabel, result.resistor);
+  SetText(LedCurrentUnitLabel, result.current);
 }
 
 void TMainForm::RegulChange(GObject*) {
@@ -350,15 +329,15 @@ void TMainForm::RegulChange(GObject*) {
   const GroupResult voltage =
       ComputeVoltageGroup(index, data, volts.special ? std::nullopt : std::optional(volts.value),
                           IsTicked(VoltageRegulNormCheckBox));
-  SetLabelText(VoltageRegulResistorUnitLabel, voltage.resistor);
-  SetLabelText(VoltageRegulUnitLabel2, voltage.result);
+  SetText(VoltageRegulResistorUnitLabel, voltage.resistor);
+  SetText(VoltageRegulUnitLabel2, voltage.result);
   const EntryRules::TReading milliamps =
       EntryRules::ReadNumber(gtk_entry_get_text(CurrentRegulEdit));
   const GroupResult current = ComputeCurrentGroup(
       data, milliamps.special ? std::nullopt : std::optional(milliamps.value),
       IsTicked(CurrentRegulNormCheckBox));
-  SetLabelText(CurrentRegulResistorUnitLabel, current.resistor);
-  SetLabelText(CurrentRegulUnitLabel2, current.result);
+  SetText(CurrentRegulResistorUnitLabel, current.resistor);
+  SetText(CurrentRegulUnitLabel2, current.result);
 }
 
 // The about window is found by its class name: the main window does not depend on its code.

@@ -2,6 +2,7 @@
 // LED series resistor.
 #include "calculators/led.h"
 
+#include <cmath>
 #include <optional>
 
 #include "calculators/result_text.h"
@@ -26,12 +27,13 @@ LedResult ComputeLed(int colorIndex, long double supply, bool lowPower, bool e24
   // gives a resistor too large to write.
   std::optional<std::string> resistorText;
   if (difference >= 0.0L) resistorText = Calculators::ShownWithSIPrefix("0.0", resistor);
-  if (!resistorText) {
-    // Without a resistor, show the current the LED is meant to run at: that is what the
-    // unsnapped quotient gives, and the snapped one would divide by the 0 that E24 snapping
-    // makes of a negative resistor.
-    return {std::string(Calculators::kNoResult),
-            QzStrings::FormatWithSIPrefix("0.0", current) + "A"};
-  }
-  return {*resistorText + "Ω", QzStrings::FormatWithSIPrefix("0.0", resultingCurrent) + "A"};
+  // The current is the one through the resistor, also when the resistor is too long to write.
+  // Without a finite resistor, it is the current the LED is meant to run at: that is what the
+  // unsnapped quotient gives, and the snapped one would divide by the 0 that E24 snapping makes
+  // of a negative resistor, or by a resistor beyond the number range.
+  const bool throughResistor = difference >= 0.0L && std::isfinite(resistor);
+  const std::string currentText =
+      QzStrings::FormatWithSIPrefix("0.0", throughResistor ? resultingCurrent : current) + "A";
+  if (!resistorText) return {std::string(Calculators::kNoResult), currentText};
+  return {*resistorText + "Ω", currentText};
 }

@@ -14,7 +14,8 @@ inline constexpr std::string_view kNoResult = "---";
 
 // FormatWithSIPrefix(mask, value), or nullopt when the value cannot be shown honestly: an
 // infinity or NaN, or a magnitude so large that the formatter had to cut its text (the cut
-// drops the SI prefix, so the digits left would read as a wrong number).
+// drops the SI prefix, so the digits left would read as a wrong number). A text of exactly
+// 255 bytes is whole and is shown.
 std::optional<std::string> ShownWithSIPrefix(std::string_view mask, long double value);
 
 }  // namespace Calculators

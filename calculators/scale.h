@@ -5,10 +5,12 @@
 #include <array>
 #include <string>
 
-// Model size divided by real size, by position in ScaleComboBox; 1/N for an item ending in 1/N.
+// Model size divided by real size, by position in ScaleComboBox; 1/N for an item ending in 1/N,
+// the long double nearest to it. N is exact in binary, or the quotient is of integers: 1/76.2
+// written as 1.0L / 76.2L rounds twice and misses by one unit in the last place.
 inline constexpr std::array<long double, 15> ScaleFactors = {
     1.0L,           // "Aucune - (1/1)"
-    1.0L / 20.32L,  // " F - (1/20.32)"
+    25.0L / 508,    // " F - (1/20.32)"
     1.0L / 22.5L,   // "II - (1/22.5)"
     1.0L / 24.0L,   // " G - (1/24)"
     1.0L / 32.0L,   // " I - (1/32)"
@@ -16,7 +18,7 @@ inline constexpr std::array<long double, 15> ScaleFactors = {
     1.0L / 45.0L,   // " O - (G)(1/45)"
     1.0L / 48.0L,   // " O - (US)(1/48)"
     1.0L / 64.0L,   // " S - (1/64)"
-    1.0L / 76.2L,   // "OO - (1/76.2)"
+    5.0L / 381,     // "OO - (1/76.2)"
     1.0L / 87.0L,   // "HO - (1/87)"
     1.0L / 120.0L,  // "TT - (1/120)"
     1.0L / 160.0L,  // " N - (1/160)"

@@ -15,7 +15,7 @@
 #include <locale.h>
 
 #include "app/entry_rules.h"
-#include "platform/number_format.h"
+#include "valuefmt/number_format.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ void CheckReading(std::string_view input) {
   EntryRules::TReading reading;
   try {
     reading = EntryRules::ReadNumber(input);
-  } catch (const Platform::EConvertError& error) {
+  } catch (const QzStrings::EConvertError& error) {
     failed = true;
     // what() ends at a NUL; a field's text never holds one, fuzz input may.
     std::string message = "\"" + std::string(cut) + "\" is an invalid float";

@@ -11,7 +11,7 @@
 
 #include <glib.h>
 
-#include "platform/po_reader.h"
+#include "texts/po_reader.h"
 #include "texts/declarations.h"
 #include "texts/translation.h"
 
@@ -32,7 +32,7 @@ void CheckText(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const Platform::TPoResult result = Platform::ParsePo(text);
+  const PoReader::TPoResult result = PoReader::ParsePo(text);
   if (!result.ok) {
     if (!result.catalogue.entries.empty() || !result.catalogue.header.empty()) {
       Fail("refused text handed back entries");
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   CheckText(result.catalogue.header);
-  for (const Platform::TPoEntry& entry : result.catalogue.entries) {
+  for (const PoReader::TPoEntry& entry : result.catalogue.entries) {
     if (entry.context) CheckText(*entry.context);
     CheckText(entry.msgid);
     CheckText(entry.msgstr);

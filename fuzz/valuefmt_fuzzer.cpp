@@ -142,12 +142,16 @@ void CheckFormatWithSIPrefix(std::string_view mask, long double raw, long double
                               minIntegerDigits, true);
   }
   expected += std::string(" ") + rows[row].symbol;
-  if (expected.size() > kMaxTextBytes) {
+  const bool expectCut = expected.size() > kMaxTextBytes;
+  if (expectCut) {
     std::size_t cut = kMaxTextBytes;
     while ((static_cast<unsigned char>(expected[cut]) & 0xC0) == 0x80) --cut;
     expected.resize(cut);
   }
   Check(result == expected, "FormatWithSIPrefix differs from the reference");
+  bool cut = !expectCut;
+  Check(QzStrings::FormatWithSIPrefix(mask, raw, cut) == result, "the two forms differ");
+  Check(cut == expectCut, "FormatWithSIPrefix says cut where it is not, or the reverse");
 }
 
 void CheckFormatFixed(long double raw, long double value, int decimals) {

@@ -19,10 +19,15 @@ if(failed)
   message(FATAL_ERROR "cannot strip the .comment section from the program")
 endif()
 
+# Two calls: the COMMANDs of one execute_process run at the same time, as a pipeline, and chmod
+# could come before the folders exist.
 execute_process(COMMAND install -D -m 0644 "${CPACK_VELMORA_LINTIAN_OVERRIDES}"
     "${root}/share/lintian/overrides/velmora-qz"
-  COMMAND chmod 0755 "${root}/share/lintian" "${root}/share/lintian/overrides"
   RESULT_VARIABLE failed)
+if(NOT failed)
+  execute_process(COMMAND chmod 0755 "${root}/share/lintian" "${root}/share/lintian/overrides"
+    RESULT_VARIABLE failed)
+endif()
 if(failed)
   message(FATAL_ERROR "cannot add the lintian overrides")
 endif()

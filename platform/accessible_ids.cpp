@@ -8,6 +8,8 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/glib_ptr.h"
+
 namespace Platform {
 namespace {
 
@@ -107,10 +109,7 @@ GtkWidget* GroupOf(GtkWidget* widget) {
 // A group box's title without the blanks around it.
 std::string GroupTitle(GtkWidget* group) {
   const gchar* title = gtk_frame_get_label(GTK_FRAME(group));
-  gchar* stripped = g_strstrip(g_strdup(title ? title : ""));
-  std::string text = stripped;
-  g_free(stripped);
-  return text;
+  return TakeString(g_strstrip(g_strdup(title ? title : "")));
 }
 
 // The input's description: every result it controls, read out, in order. Results in another

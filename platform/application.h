@@ -24,8 +24,9 @@ class TApplication {
   // use it. The first form created is the main form; the application owns every form.
   template <class T>
   void CreateForm(T*& ref) {
-    T* form = new T();
-    forms_.emplace_back(form);
+    auto owned = std::make_unique<T>();
+    T* form = owned.get();
+    forms_.push_back(std::move(owned));
     ref = form;
     if (!mainForm_) mainForm_ = form;
     form->Create();

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "platform/glib_ptr.h"
 #include "platform/layout_scale.h"
 
 namespace Platform {
@@ -21,6 +22,14 @@ void RestrictRealizedFrame(GtkWidget* window, gpointer buttons) {
   gdk_window_set_decorations(frame, static_cast<GdkWMDecoration>(decorations));
 }
 
+// The one rule behind every SetText: a control without a text yet (NULL) is always written.
+template <class W>
+void SetIfChanged(W* widget, const std::string& text, const gchar* (*shown)(W*),
+                  void (*write)(W*, const gchar*)) {
+  const gchar* current = shown(widget);
+  if (!current || text != current) write(widget, text.c_str());
+}
+
 }  // namespace
 
 void RestrictFrame(GtkWindow* window, TFrameButtons buttons) {
@@ -28,27 +37,26 @@ void RestrictFrame(GtkWindow* window, TFrameButtons buttons) {
                    GINT_TO_POINTER(static_cast<int>(buttons)));
 }
 
-GdkPixbuf* NewPixbuf(const TPicture& picture) {
-  return gdk_pixbuf_new_from_data(picture.rgba, GDK_COLORSPACE_RGB, TRUE, 8, picture.width,
-                                  picture.height, picture.width * 4, nullptr, nullptr);
+TObjectRef<GdkPixbuf> NewPixbuf(const TPicture& picture) {
+  return TObjectRef<GdkPixbuf>(gdk_pixbuf_new_from_data(picture.rgba, GDK_COLORSPACE_RGB, TRUE, 8,
+                                                        picture.width, picture.height,
+                                                        picture.width * 4, nullptr, nullptr));
 }
 
 void SetPicture(GtkImage* image, const TPicture& picture, const TPicture& doubled, double scale) {
   const int width = ScalePixels(picture.width, scale);
   const int height = ScalePixels(picture.height, scale);
-  GdkPixbuf* pixbuf = nullptr;
+  TObjectRef<GdkPixbuf> pixbuf;
   if (width == picture.width && height == picture.height) {
     pixbuf = NewPixbuf(picture);
   } else if (width == doubled.width && height == doubled.height) {
     pixbuf = NewPixbuf(doubled);
   } else {
-    GdkPixbuf* source = NewPixbuf(doubled);
-    pixbuf = gdk_pixbuf_scale_simple(
-        source, width, height, width < doubled.width ? GDK_INTERP_HYPER : GDK_INTERP_BILINEAR);
-    g_object_unref(source);
+    pixbuf.reset(
+        gdk_pixbuf_scale_simple(NewPixbuf(doubled).get(), width, height,
+                                width < doubled.width ? GDK_INTERP_HYPER : GDK_INTERP_BILINEAR));
   }
-  gtk_image_set_from_pixbuf(image, pixbuf);
-  g_object_unref(pixbuf);
+  gtk_image_set_from_pixbuf(image, pixbuf.get());
 }
 
 void UseImageButtonStyle(GtkButton* button, double scale) {
@@ -73,16 +81,27 @@ void PaintRule(GtkWidget* rule, GtkWidget* window) {
   gtk_widget_modify_bg(rule, GTK_STATE_NORMAL, &gtk_widget_get_style(window)->fg[GTK_STATE_NORMAL]);
 }
 
-void SetLabelText(GtkLabel* label, const std::string& text) {
-  if (text != gtk_label_get_text(label)) gtk_label_set_text(label, text.c_str());
+void SetText(GtkLabel* label, const std::string& text) {
+  SetIfChanged(label, text, gtk_label_get_text, gtk_label_set_text);
+}
+void SetText(GtkEntry* entry, const std::string& text) {
+  SetIfChanged(entry, text, gtk_entry_get_text, gtk_entry_set_text);
+}
+void SetText(GtkButton* button, const std::string& text) {
+  SetIfChanged(button, text, gtk_button_get_label, gtk_button_set_label);
+}
+void SetText(GtkFrame* frame, const std::string& text) {
+  SetIfChanged(frame, text, gtk_frame_get_label, gtk_frame_set_label);
+}
+void SetText(GtkWindow* window, const std::string& text) {
+  SetIfChanged(window, text, gtk_window_get_title, gtk_window_set_title);
 }
 
 void OneTabStopForEditableList(GtkComboBox* combo) {
   // Only the entry is in the list's focus chain. The button keeps its focus padding (a button
   // that cannot take the focus draws its arrow larger) and takes the focus when clicked.
-  GList* chain = g_list_append(nullptr, gtk_bin_get_child(GTK_BIN(combo)));
-  gtk_container_set_focus_chain(GTK_CONTAINER(combo), chain);
-  g_list_free(chain);
+  const TGlibList chain(g_list_append(nullptr, gtk_bin_get_child(GTK_BIN(combo))));
+  gtk_container_set_focus_chain(GTK_CONTAINER(combo), chain.get());
 }
 
 }  // namespace Platform

@@ -6,6 +6,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/glib_ptr.h"
 #include "platform/picture.h"
 
 namespace Platform {
@@ -17,8 +18,8 @@ enum class TFrameButtons { kClose, kMinimiseAndClose };
 // Sets the window manager's functions and decorations once the window is realised.
 void RestrictFrame(GtkWindow* window, TFrameButtons buttons);
 
-// A pixbuf over the picture's static pixels (no copy); the caller owns the reference.
-GdkPixbuf* NewPixbuf(const TPicture& picture);
+// A pixbuf over the picture's static pixels (no copy).
+TObjectRef<GdkPixbuf> NewPixbuf(const TPicture& picture);
 
 // Shows the picture in an image control (a picture on a button is one), at the form's scale:
 // picture as it is at 1, doubled (the same picture drawn at twice the size) at 2, doubled
@@ -28,9 +29,14 @@ void SetPicture(GtkImage* image, const TPicture& picture, const TPicture& double
 // A button with a picture keeps the picture 8 designed pixels from its caption.
 void UseImageButtonStyle(GtkButton* button, double scale);
 
-// Writes a label's text unless it shows it already: the same text written again would be laid
-// out and measured anew.
-void SetLabelText(GtkLabel* label, const std::string& text);
+// Writes a control's text (a window's title) unless it shows it already: the same text written
+// again would be laid out and measured anew, a button's label rebuilt with its image, and an
+// entry's change event fired, which runs its handler again.
+void SetText(GtkLabel* label, const std::string& text);
+void SetText(GtkEntry* entry, const std::string& text);
+void SetText(GtkButton* button, const std::string& text);
+void SetText(GtkFrame* frame, const std::string& text);
+void SetText(GtkWindow* window, const std::string& text);
 
 // An editable list is one Tab stop, its entry: Tab passes over its arrow button (a second stop
 // that sounds the same and ignores typing). Alt+Down and the mouse still open it.

@@ -95,21 +95,19 @@ TForm::~TForm() {
     g_signal_handler_disconnect(window_, destroyHandler_);
     gtk_widget_destroy(GTK_WIDGET(window_));
   }
-  if (builder_) g_object_unref(builder_);
 }
 
 void TForm::Create() {
   const std::string xml = FormDescription(className_);
   if (xml.empty()) g_error("no form description registered for %s", className_.c_str());
-  builder_ = gtk_builder_new();
+  builder_.reset(gtk_builder_new());
   GError* error = nullptr;
-  if (!gtk_builder_add_from_string(builder_, xml.data(), xml.size(), &error)) {
+  if (!gtk_builder_add_from_string(builder_.get(), xml.data(), xml.size(), &error)) {
     g_error("form description of %s: %s", className_.c_str(), error->message);
   }
-  GSList* objects = gtk_builder_get_objects(builder_);
-  for (GSList* item = objects; item; item = item->next) NameWidget(G_OBJECT(item->data));
-  g_slist_free(objects);
-  gtk_builder_connect_signals_full(builder_, &TForm::ConnectSignal, this);
+  const TGlibSList objects(gtk_builder_get_objects(builder_.get()));
+  for (GSList* item = objects.get(); item; item = item->next) NameWidget(G_OBJECT(item->data));
+  gtk_builder_connect_signals_full(builder_.get(), &TForm::ConnectSignal, this);
   window_ = GTK_WINDOW(Find(windowId_.c_str()));
   scale_ = ScaleToDesktop(window_);
   g_signal_connect(window_, "delete-event", G_CALLBACK(&TForm::DeleteEvent), this);
@@ -143,7 +141,7 @@ void TForm::ConnectSignal(GtkBuilder*, GObject* object, const gchar* signalName,
 }
 
 GObject* TForm::Find(const char* id) const {
-  GObject* object = builder_ ? gtk_builder_get_object(builder_, id) : nullptr;
+  GObject* object = builder_ ? gtk_builder_get_object(builder_.get(), id) : nullptr;
   if (!object) g_error("%s has no object %s", className_.c_str(), id);
   return object;
 }
@@ -184,21 +182,20 @@ void TForm::ShowModal() {
   if (owner && owner != window_) gtk_window_set_transient_for(window_, owner);
   gtk_window_set_modal(window_, TRUE);
   gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
-  modalLoop_ = g_main_loop_new(nullptr, FALSE);
+  modalLoop_.reset(g_main_loop_new(nullptr, FALSE));
   hideHandler_ = g_signal_connect(window_, "hide", G_CALLBACK(&TForm::Hidden), this);
   TModalShowing showing{this, false};
   const gulong stateHandler =
       g_signal_connect(window_, "window-state-event", G_CALLBACK(ModalStateChanged), &showing);
   Show();
-  g_main_loop_run(modalLoop_);
+  g_main_loop_run(modalLoop_.get());
   // A window destroyed meanwhile took its handlers with it.
   if (window_) {
     g_signal_handler_disconnect(window_, stateHandler);
     g_signal_handler_disconnect(window_, hideHandler_);
   }
   hideHandler_ = 0;
-  g_main_loop_unref(modalLoop_);
-  modalLoop_ = nullptr;
+  modalLoop_.reset();
   if (showing.minimised && window_) {
     // Hidden while minimised, the window would open minimised at its next showing.
     gtk_window_deiconify(window_);
@@ -211,12 +208,11 @@ void TForm::Close() {
 }
 
 void TForm::EndModal() {
-  if (modalLoop_) g_main_loop_quit(modalLoop_);
+  if (modalLoop_) g_main_loop_quit(modalLoop_.get());
 }
 
 void TForm::Recreate() {
-  if (builder_) g_object_unref(builder_);
-  builder_ = nullptr;
+  builder_.reset();
   // The old connections stay: a closure that something still holds may yet point at them.
   fitted_ = false;
   Create();

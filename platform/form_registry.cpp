@@ -6,6 +6,8 @@
 #include <map>
 #include <utility>
 
+#include "platform/glib_ptr.h"
+
 namespace Platform {
 namespace {
 
@@ -32,14 +34,12 @@ TFormRegistration::TFormRegistration(const char* className, GResource* (*bundle)
 std::string FormDescription(const std::string& className) {
   const auto found = Registry().find(className);
   if (found == Registry().end()) return {};
-  GBytes* bytes = g_resource_lookup_data(found->second.bundle(), found->second.path.c_str(),
-                                         G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  const TGlibBytes bytes(g_resource_lookup_data(found->second.bundle(), found->second.path.c_str(),
+                                                G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr));
   if (!bytes) return {};
   gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-  std::string xml(data, size);
-  g_bytes_unref(bytes);
-  return xml;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+  return std::string(data, size);
 }
 
 bool CreateRegisteredForm(const std::string& className) {

@@ -11,6 +11,8 @@
 
 #include <glib.h>
 
+#include "platform/glib_ptr.h"
+
 namespace {
 
 std::string AsciiLower(std::string_view text) {
@@ -33,10 +35,7 @@ bool ReferenceNames(std::string_view reference, std::string_view name) {
 std::string Printable(std::string_view text) {
   std::string exceptions;
   for (int c = 0x80; c <= 0xFF; ++c) exceptions.push_back(static_cast<char>(c));
-  gchar* escaped = g_strescape(std::string(text).c_str(), exceptions.c_str());
-  std::string result(escaped);
-  g_free(escaped);
-  return result;
+  return Platform::TakeString(g_strescape(std::string(text).c_str(), exceptions.c_str()));
 }
 
 // The pattern with every "%s" replaced by the code, literally.
@@ -89,14 +88,14 @@ const char* InterfaceTextFault(std::string_view text) {
   return nullptr;
 }
 
-void ApplyCatalogue(const Platform::TPoCatalogue& catalogue, Declarations::TTextTable& texts,
+void ApplyCatalogue(const PoReader::TPoCatalogue& catalogue, Declarations::TTextTable& texts,
                     std::string_view source) {
   // Each entry is compared with the twenty names and defaults, never indexed by its own texts:
   // the work stays linear in the catalogue, whatever its keys hash to. The first match in file
   // order wins.
   std::array<const std::string*, Declarations::kTextCount> byReference{};
   std::array<const std::string*, Declarations::kTextCount> byMsgid{};
-  for (const Platform::TPoEntry& entry : catalogue.entries) {
+  for (const PoReader::TPoEntry& entry : catalogue.entries) {
     if (entry.references.empty() || entry.msgstr.empty()) continue;
     for (std::size_t i = 0; i < texts.size(); ++i) {
       if (!byMsgid[i] && entry.msgid == texts[i].defaultValue) byMsgid[i] = &entry.msgstr;
@@ -136,7 +135,7 @@ void TranslateUnitResourceStrings(std::string_view unitName, std::string_view pa
       const std::string path = CataloguePath(pathPattern, code);
       struct stat info {};
       if (::stat(path.c_str(), &info) != 0) continue;  // nothing there: skipped silently
-      const Platform::TPoResult result = Platform::ReadPoFile(path);
+      const PoReader::TPoResult result = PoReader::ReadPoFile(path);
       if (result.ok) ApplyCatalogue(result.catalogue, Declarations::Texts(), path);
     }
   } catch (const std::exception&) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/po_reader.h"
+#include "texts/po_reader.h"
 #include "texts/declarations.h"
 
 // The catalogues, relative to the working directory; "%s" stands for a language code.
@@ -49,5 +49,5 @@ const char* InterfaceTextFault(std::string_view text);
 // InterfaceTextFault refuses is not used: that text keeps its default, and one debug-log line
 // names the text, the catalogue (`source`) and the reason. The work is linear in the size of
 // the catalogue.
-void ApplyCatalogue(const Platform::TPoCatalogue& catalogue, Declarations::TTextTable& texts,
+void ApplyCatalogue(const PoReader::TPoCatalogue& catalogue, Declarations::TTextTable& texts,
                     std::string_view source = "catalogue");

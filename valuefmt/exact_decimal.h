@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "valuefmt/number_format.h"
+
 namespace QzStrings::Detail {
 
 // Decimal places accepted by WriteFixed; a 255-byte mask cannot ask for more.
@@ -13,9 +15,6 @@ inline constexpr int kMaxMinIntegerDigits = 255;
 // Room for the longest text WriteFixed can produce: sign, the 4933 integer digits of the largest
 // long double (5188 digits with 255 decimals), the point, and padding zeros.
 inline constexpr std::size_t kMaxFixedLength = 5456;
-
-// The one decimal separator of the program's number format; never taken from the locale.
-inline constexpr char kDecimalSeparator = '.';
 
 // Writes `value` (finite) in fixed notation into out[0, kMaxFixedLength) and returns the length:
 // rounded to `decimals` places with exact halves away from zero; at least `minIntegerDigits`

@@ -120,6 +120,12 @@ long double PowerOfTenForDecade(int exponent) {
 }  // namespace
 
 std::string FormatWithSIPrefix(std::string_view mask, long double value) {
+  bool cut = false;
+  return FormatWithSIPrefix(mask, value, cut);
+}
+
+std::string FormatWithSIPrefix(std::string_view mask, long double value, bool& cut) {
+  cut = false;
   const long double magnitude = std::fabs(value);
   // Zero of either sign and NaN give nothing; so does any encoding the FPU refuses as an operand.
   if (!(magnitude > 0)) return {};
@@ -142,6 +148,7 @@ std::string FormatWithSIPrefix(std::string_view mask, long double value) {
   }
 
   const std::size_t placeholder = row->text.find("%s");
+  cut = row->text.size() - 2 + numberLength > kMaxTextBytes;
   std::string result;
   result.reserve(std::min(row->text.size() + numberLength, kMaxTextBytes + 1));
   result.append(row->text.substr(0, placeholder));

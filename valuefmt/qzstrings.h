@@ -13,6 +13,9 @@ namespace QzStrings {
 // picture characters are ignored. Exact halves round away from zero; the text is locale-free.
 // The 255-byte cut never splits a UTF-8 character. Infinities print as "∞ Y" and "-∞ Y".
 std::string FormatWithSIPrefix(std::string_view mask, long double value);
+// The same, and whether the 255-byte cut took anything off: only far into the yotta row, where
+// the digits left lose their prefix and read as another number.
+std::string FormatWithSIPrefix(std::string_view mask, long double value, bool& cut);
 
 // Smallest E24 value not below value taken to three significant digits; 0 when value <= 0.
 // series is not consulted: every caller passes 24. +infinity is returned unchanged; a finite

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/number_format.h"
+#include "valuefmt/number_format.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ TEST(ReadNumber, RejectsNonNumbersWithTheCutTextInTheMessage) {
     try {
       EntryRules::ReadNumber(f.text);
       ADD_FAILURE() << "no conversion error";
-    } catch (const Platform::EConvertError& e) {
+    } catch (const QzStrings::EConvertError& e) {
       EXPECT_EQ(std::string(e.what()), f.message);
     }
   }
@@ -114,7 +114,7 @@ TEST(ReadNumber, IgnoresTheLocale) {
     GTEST_SKIP() << "no French or German locale installed";
   }
   EXPECT_EQ(EntryRules::ReadNumber("1.5").value, 1.5L);
-  EXPECT_THROW(EntryRules::ReadNumber("1,5"), Platform::EConvertError);
+  EXPECT_THROW(EntryRules::ReadNumber("1,5"), QzStrings::EConvertError);
   std::setlocale(LC_ALL, "C");
 }
 

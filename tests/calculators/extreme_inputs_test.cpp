@@ -81,9 +81,21 @@ TEST(ExtremeInputs, LedLabelsStayPlain) {
                        << lowPower << " e24 " << e24 << ": " << r.resistor << " / " << r.current);
           EXPECT_TRUE(r.resistor == "---" || IsPlainValue(r.resistor, "Ω"));
           EXPECT_TRUE(IsPlainValue(r.current, "A"));
-          // Without a resistor the current is the nominal one.
+          // Without a resistor the current is the nominal one when the supply is below the LED's
+          // voltage (or not a number), and that through the (snapped) resistor when the resistor
+          // is only too long to write: the nominal one unsnapped, at most 10 % less snapped.
           if (r.resistor == "---") {
-            EXPECT_EQ(r.current, lowPower ? "2.0 mA" : "20.0 mA");
+            const bool below = !(supply >= ForwardVoltage(colorIndex));
+            if (below || !e24) {
+              EXPECT_EQ(r.current, lowPower ? "2.0 mA" : "20.0 mA");
+            } else {
+              const std::string_view shown(r.current);
+              ASSERT_EQ(shown.substr(shown.size() - 3), " mA");
+              const double milliamps = std::stod(std::string(shown.substr(0, shown.size() - 3)));
+              const double nominal = lowPower ? 2.0 : 20.0;
+              EXPECT_LE(milliamps, nominal);
+              EXPECT_GE(milliamps, nominal / 1.1 - 0.05);
+            }
           }
         }
       }

@@ -104,8 +104,8 @@ TEST(ComputeLed, IndexOutsideTheListIsRed) {
   }
 }
 
-// Whenever no resistor can be given, the current label shows the LED's nominal current, with or
-// without E24: snapping a negative resistor gives 0, and the quotient by it would be -infinity.
+// Without a finite resistor the current label shows the LED's nominal current, with or without
+// E24: snapping a negative resistor gives 0, and the quotient by it would be -infinity.
 TEST(ComputeLed, NoResistorShowsTheNominalCurrent) {
   const LedCase cases[] = {
       {"white on 2 V, E24", kWhite, 2.0L, false, true, "---", "20.0 mA"},
@@ -114,13 +114,30 @@ TEST(ComputeLed, NoResistorShowsTheNominalCurrent) {
       {"a hair below red, E24", kRed, 1.6999L, false, true, "---", "20.0 mA"},
       {"negative supply, E24", kBlue, -12.0L, false, true, "---", "20.0 mA"},
       {"negative supply, unsnapped", kBlue, -12.0L, true, false, "---", "2.0 mA"},
-      // Resistors too large for the formatter's 255 bytes would lose their prefix.
-      {"9e4000 V", kRed, 9e4000L, false, false, "---", "20.0 mA"},
-      {"9e4000 V, E24", kRed, 9e4000L, false, true, "---", "20.0 mA"},
-      {"1e300 V, low power, E24", kRed, 1e300L, true, true, "---", "2.0 mA"},
       // Overflow to an infinite resistor.
       {"largest supply, low power", kRed, 1.1e4932L, true, false, "---", "2.0 mA"},
       {"largest supply, low power, E24", kRed, 1.1e4932L, true, true, "---", "2.0 mA"},
+  };
+  for (const LedCase& c : cases) Check(c);
+}
+
+// A resistor whose text would pass the formatter's 255 bytes loses its prefix in the cut, so it
+// shows "---"; a text of exactly 255 bytes is whole and is shown. Either way the current is the
+// one through that resistor, snapped when E24 is ticked, as at every other supply.
+TEST(ComputeLed, AbsurdSuppliesFollowTheSameRule) {
+  // 1e273 V on red gives 5e274 ohms: 251 digits, ".0", " Y", 255 bytes in all (the digits are
+  // the exact value of the long double, 5 followed by noise); 1e274 V, one digit more.
+  const LedResult whole = ComputeLed(kRed, 1e273L, false, false);
+  EXPECT_EQ(whole.resistor.size(), 255 + std::string("Ω").size());
+  EXPECT_EQ(whole.resistor.substr(0, 2), "50");
+  EXPECT_EQ(whole.resistor.substr(251), ".0 YΩ");
+  EXPECT_EQ(whole.current, "20.0 mA");
+  const LedCase cases[] = {
+      {"256 bytes: cut", kRed, 1e274L, false, false, "---", "20.0 mA"},
+      {"1e300 V, E24: 5.1e301 ohms", kRed, 1e300L, false, true, "---", "19.6 mA"},
+      {"1e300 V, low power, E24", kRed, 1e300L, true, true, "---", "2.0 mA"},
+      {"9e4000 V", kRed, 9e4000L, false, false, "---", "20.0 mA"},
+      {"9e4000 V, E24: 4.7e4002 ohms", kRed, 9e4000L, false, true, "---", "19.1 mA"},
   };
   for (const LedCase& c : cases) Check(c);
 }

@@ -98,6 +98,20 @@ TEST_F(RegulatorTest, VoltageGroup) {
   for (const GroupCase& c : cases) CheckVoltage(c);
 }
 
+// The cut is what makes "---", not the length: a resistor text of exactly 255 bytes is whole.
+TEST_F(RegulatorTest, VoltageGroupShowsAWhole255ByteResistor) {
+  // 2.5e271 V on an LM7805: (V - 5) / 0.005 = 5e273 ohms, 250 digits, ".00", " Y": 255 bytes.
+  const GroupResult whole = ComputeVoltageGroup(kLm7805, SelectRegulator(kLm7805), 2.5e271L, false);
+  EXPECT_EQ(whole.resistor.size(), 255 + std::string("Ω").size());
+  EXPECT_EQ(whole.resistor.substr(0, 2), "50");
+  EXPECT_EQ(whole.resistor.substr(250), ".00 YΩ");
+  EXPECT_EQ(whole.result.substr(whole.result.size() - 3), " YV");
+  // Ten times as much is 256 bytes and cut.
+  const GroupResult cut = ComputeVoltageGroup(kLm7805, SelectRegulator(kLm7805), 2.5e272L, false);
+  EXPECT_EQ(cut.resistor, "---");
+  EXPECT_EQ(cut.result, "");
+}
+
 // One volt above each 78xx's own voltage takes 1 V / PinCurrent; checks every row of the table.
 TEST_F(RegulatorTest, VoltageGroupOneVoltAboveEvery78xx) {
   const GroupCase cases[] = {

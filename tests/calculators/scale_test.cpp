@@ -35,6 +35,10 @@ TEST(ScaleConvert, GivesTheOtherFieldsText) {
       {kAucune, false, 0.5L, "500.0"},
       {kII, true, 40.0L, "0.900"},
       {kZ, false, 1.0L, "4.5"},
+      // Exact halves of the last digit: 7.5 mm x 76.2 is 0.5715 m, 52.5 mm x 76.2 is 4.0005 m.
+      // They need the factor nearest to 1/76.2; one unit lower gives 0.571 and 4.000.
+      {kOO, true, 7.5L, "0.572"},
+      {kOO, true, 52.5L, "4.001"},
       // An empty typed field reads as 0.
       {kHo, false, 0.0L, "0.0"},
       {kHo, true, 0.0L, "0.000"},

@@ -173,7 +173,7 @@ bool NeedsLicenceNotice(const std::string& path) {
            path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
   };
   return !endsWith(".png") && !endsWith(".md") && path != "LICENSE" &&
-         path.rfind("tests/platform/po_corpus/", 0) != 0 && path.rfind("fuzz/corpus/", 0) != 0;
+         path.rfind("tests/texts/po_corpus/", 0) != 0 && path.rfind("fuzz/corpus/", 0) != 0;
 }
 
 // ---- CHANGELOG.md, in the form of keepachangelog.com ----

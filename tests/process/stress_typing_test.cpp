@@ -25,7 +25,7 @@
 #include "calculators/scale.h"
 #include "platform/application.h"
 #include "platform/error_report.h"
-#include "platform/number_format.h"
+#include "valuefmt/number_format.h"
 #include "tests/gui_driver.h"
 
 // After the test framework, whose names X11's macros (None, Bool) would clobber.
@@ -173,7 +173,7 @@ bool Settle() {
 std::optional<EntryRules::TReading> Read(const std::string& text) {
   try {
     return EntryRules::ReadNumber(text);
-  } catch (const Platform::EConvertError&) {
+  } catch (const QzStrings::EConvertError&) {
     return std::nullopt;
   }
 }

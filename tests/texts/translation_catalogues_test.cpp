@@ -3,15 +3,18 @@
 // interface texts, found by their references, from the table's own French defaults.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <glib.h>
 #include <gtest/gtest.h>
 
-#include "platform/po_reader.h"
+#include "platform/glib_ptr.h"
 #include "texts/declarations.h"
+#include "texts/po_reader.h"
 
 namespace {
 
@@ -37,8 +40,30 @@ std::vector<fs::path> Catalogues() {
   return files;
 }
 
+// The msgid lines of the entries a "#," comment flags fuzzy (a translation awaiting review);
+// the header is not an entry (a template's header is fuzzy by custom).
+std::vector<std::string> FuzzyEntries(const fs::path& file) {
+  std::vector<std::string> flagged;
+  std::ifstream in(file);
+  bool fuzzy = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("msgid ", 0) == 0) {
+      if (fuzzy && line != "msgid \"\"") flagged.push_back(line);
+      fuzzy = false;
+    }
+    if (line.rfind("#,", 0) != 0) continue;
+    std::istringstream flags(line.substr(2));
+    for (std::string flag; std::getline(flags, flag, ',');) {
+      flag.erase(0, flag.find_first_not_of(" \t\r"));
+      flag.erase(flag.find_last_not_of(" \t\r") + 1);
+      fuzzy = fuzzy || flag == "fuzzy";
+    }
+  }
+  return flagged;
+}
+
 TEST(ShippedCatalogues, PassMsgfmtCheck) {
-  gchar* msgfmt = g_find_program_in_path("msgfmt");
+  const Platform::TGlibString msgfmt(g_find_program_in_path("msgfmt"));
   if (!msgfmt) GTEST_SKIP() << "msgfmt not found (Debian package gettext): check skipped";
   for (const fs::path& file : Catalogues()) {
     SCOPED_TRACE(file.string());
@@ -46,15 +71,15 @@ TEST(ShippedCatalogues, PassMsgfmtCheck) {
     char check[] = "-c";
     char output[] = "-o";
     char devNull[] = "/dev/null";
-    char* argv[] = {msgfmt, check, output, devNull, path.data(), nullptr};
+    char* argv[] = {msgfmt.get(), check, output, devNull, path.data(), nullptr};
     gchar* errors = nullptr;
     gint status = 0;
-    ASSERT_TRUE(g_spawn_sync(nullptr, argv, nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr, nullptr,
-                             nullptr, &errors, &status, nullptr));
+    const bool ran = g_spawn_sync(nullptr, argv, nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr,
+                                  nullptr, nullptr, &errors, &status, nullptr);
+    const Platform::TGlibString ownedErrors(errors);
+    ASSERT_TRUE(ran);
     EXPECT_TRUE(g_spawn_check_wait_status(status, nullptr)) << errors;
-    g_free(errors);
   }
-  g_free(msgfmt);
 }
 
 TEST(ShippedCatalogues, EachCoversTheTwentyTextsFromTheirDefaults) {
@@ -62,7 +87,7 @@ TEST(ShippedCatalogues, EachCoversTheTwentyTextsFromTheirDefaults) {
   for (const fs::path& file : Catalogues()) {
     SCOPED_TRACE(file.string());
     const bool isTemplate = file.extension() == ".pot";
-    const Platform::TPoResult result = Platform::ReadPoFile(file.string());
+    const PoReader::TPoResult result = PoReader::ReadPoFile(file.string());
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_NE(result.catalogue.header.find("Content-Type: text/plain; charset=UTF-8\n"),
               std::string::npos);
@@ -74,16 +99,16 @@ TEST(ShippedCatalogues, EachCoversTheTwentyTextsFromTheirDefaults) {
       EXPECT_NE(result.catalogue.header.find(kShipped.at(code)), std::string::npos);
     }
     EXPECT_EQ(result.catalogue.entries.size(), kTextCount);
+    EXPECT_EQ(FuzzyEntries(file), std::vector<std::string>());
     for (const TInterfaceText& text : Texts()) {
       SCOPED_TRACE(text.name);
       const auto entry =
           std::find_if(result.catalogue.entries.begin(), result.catalogue.entries.end(),
-                       [&](const Platform::TPoEntry& e) {
+                       [&](const PoReader::TPoEntry& e) {
                          return e.references == std::vector<std::string>{std::string(text.name)};
                        });
       ASSERT_NE(entry, result.catalogue.entries.end()) << "no entry with this reference";
       EXPECT_EQ(entry->msgid, text.defaultValue);
-      EXPECT_FALSE(entry->fuzzy);
       EXPECT_FALSE(entry->context || entry->msgidPlural);
       if (isTemplate) {
         EXPECT_EQ(entry->msgstr, "");

@@ -163,6 +163,36 @@ TEST(FormatWithSIPrefixTest, ResultCutAt255BytesNeverSplitsACharacter) {
   EXPECT_EQ(FormatWithSIPrefix(longMask, 1), "1." + std::string(253, '0'));
 }
 
+// Callers learn whether the cut took anything off: a text of exactly 255 bytes is whole.
+TEST(FormatWithSIPrefixTest, TellsWhetherTheTextWasCut) {
+  const std::string zeros252(252, '0');
+  struct CutCase {
+    const char* what;
+    std::string mask;
+    long double value;
+    std::size_t size;
+    bool cut;
+  };
+  const CutCase cases[] = {
+      {"short", "0.0", 4.7e-6L, 6, false},
+      {"zero", "0.0", 0.0L, 0, false},
+      {"255 bytes with the micro sign", zeros252, 4.7e-6L, 255, false},
+      {"256 bytes: the micro sign goes", "0" + zeros252, 4.7e-6L, 254, true},
+      // 5e274: 251 digits, ".0" and " Y" make 255 bytes; ten times as much, 256.
+      {"255 bytes in yotta", "0.0", 5e274L, 255, false},
+      {"256 bytes in yotta", "0.0", 5e275L, 255, true},
+      {"largest value", "0.00", kMax, 255, true},
+  };
+  for (const CutCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool cut = !c.cut;
+    const std::string text = FormatWithSIPrefix(c.mask, c.value, cut);
+    EXPECT_EQ(text.size(), c.size);
+    EXPECT_EQ(cut, c.cut);
+    EXPECT_EQ(text, FormatWithSIPrefix(c.mask, c.value));
+  }
+}
+
 struct SnapCase {
   long double value;
   int code;      // E24 mantissa code of the result

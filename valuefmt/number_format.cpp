@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Locale-free conversion of text to number.
-#include "platform/number_format.h"
+#include "valuefmt/number_format.h"
 
 #include <locale.h>
 #include <stdlib.h>
@@ -9,7 +9,7 @@
 #include <new>
 #include <string>
 
-namespace Platform {
+namespace QzStrings {
 namespace {
 
 bool IsBlankOrControl(unsigned char c) {
@@ -73,4 +73,4 @@ long double StrToFloat(std::string_view text) {
   return value;
 }
 
-}  // namespace Platform
+}  // namespace QzStrings

@@ -22,7 +22,8 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
-#include "platform/po_reader.h"
+#include "platform/glib_ptr.h"
+#include "texts/po_reader.h"
 
 namespace {
 
@@ -161,9 +162,9 @@ bool MsgfmtAccepts(const std::string& msgfmt, bool check, const fs::path& file,
       nullptr, argv.data(), nullptr,
       static_cast<GSpawnFlags>(G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL), nullptr,
       nullptr, nullptr, nullptr, &status, &error);
+  const Platform::TGlibError owned(error);
   if (!ran) {
-    ADD_FAILURE() << "msgfmt did not run: " << error->message;
-    g_error_free(error);
+    ADD_FAILURE() << "msgfmt did not run: " << owned->message;
     return false;
   }
   return g_spawn_check_wait_status(status, nullptr);
@@ -203,11 +204,11 @@ std::string CharsetOf(const std::string& header) {
 std::string ToUtf8(const std::string& text, const std::string& charset) {
   if (charset.empty() || text.empty()) return text;
   gsize written = 0;
-  gchar* converted = g_convert(text.data(), static_cast<gssize>(text.size()), "UTF-8",
-                               charset.c_str(), nullptr, &written, nullptr);
+  const Platform::TGlibString converted(g_convert(text.data(), static_cast<gssize>(text.size()),
+                                                  "UTF-8", charset.c_str(), nullptr, &written,
+                                                  nullptr));
   if (!converted) return "<not convertible from " + charset + ">";
-  std::string result(converted, written);
-  g_free(converted);
+  std::string result(converted.get(), written);
   return result;
 }
 
@@ -256,7 +257,7 @@ std::optional<TPairs> ReadMo(const std::string& mo) {
 }
 
 // The reader's translated entries and header, keyed as in a .mo file.
-TPairs ReaderPairs(const Platform::TPoCatalogue& catalogue) {
+TPairs ReaderPairs(const PoReader::TPoCatalogue& catalogue) {
   // msgfmt drops the header's POT-Creation-Date line, so that a .mo does not change with it.
   TPairs pairs;
   if (!catalogue.header.empty()) {
@@ -267,7 +268,7 @@ TPairs ReaderPairs(const Platform::TPoCatalogue& catalogue) {
     header.pop_back();
     pairs[""] = {header};
   }
-  for (const Platform::TPoEntry& entry : catalogue.entries) {
+  for (const PoReader::TPoEntry& entry : catalogue.entries) {
     if (entry.msgstr.empty()) continue;  // untranslated: msgfmt leaves it out
     std::string key = entry.context ? *entry.context + '\x04' : "";
     key += entry.msgid;
@@ -320,7 +321,7 @@ std::vector<fs::path> CatalogueFiles() {
 }
 
 // The pairs msgfmt wrote to moPath against the reader's.
-void ExpectSamePairs(const Platform::TPoCatalogue& catalogue, const fs::path& moPath) {
+void ExpectSamePairs(const PoReader::TPoCatalogue& catalogue, const fs::path& moPath) {
   const std::optional<std::string> mo = ReadFile(moPath);
   ASSERT_TRUE(mo);
   const std::optional<TPairs> compiled = ReadMo(*mo);
@@ -338,15 +339,13 @@ std::map<std::string, const TListed*> ByFile(const TListed* begin, const TListed
 // Every file "msgfmt -c" accepts, the reader reads to the same pairs; every file the reader
 // refuses, "msgfmt -c" refuses too; the exceptions either way are the lists above.
 TEST(PoDifferential, ReaderAgreesWithMsgfmt) {
-  gchar* found = g_find_program_in_path("msgfmt");
-  if (!found)
+  const std::string msgfmt = Platform::TakeString(g_find_program_in_path("msgfmt"));
+  if (msgfmt.empty())
     GTEST_SKIP() << "msgfmt not found (Debian package gettext): differential test skipped";
-  const std::string msgfmt = found;
-  g_free(found);
 
-  gchar* tmp = g_dir_make_tmp("velmora-po-XXXXXX", nullptr);
-  ASSERT_NE(tmp, nullptr);
-  const fs::path moPath = fs::path(tmp) / "out.mo";
+  const fs::path tmp = Platform::TakeString(g_dir_make_tmp("velmora-po-XXXXXX", nullptr));
+  ASSERT_FALSE(tmp.empty());
+  const fs::path moPath = tmp / "out.mo";
 
   const std::vector<fs::path> files = CatalogueFiles();
   ASSERT_FALSE(files.empty()) << "no catalogue found under " << VELMORA_PO_CORPUS;
@@ -363,7 +362,7 @@ TEST(PoDifferential, ReaderAgreesWithMsgfmt) {
     const std::string name = file.filename().string();
     const std::optional<std::string> text = ReadFile(file);
     ASSERT_TRUE(text);
-    const Platform::TPoResult result = Platform::ParsePo(*text);
+    const PoReader::TPoResult result = PoReader::ParsePo(*text);
     if (!result.ok) {
       EXPECT_TRUE(result.catalogue.entries.empty());
       EXPECT_TRUE(result.catalogue.header.empty());
@@ -413,7 +412,6 @@ TEST(PoDifferential, ReaderAgreesWithMsgfmt) {
       << "a listed file is missing from the corpus";
 
   fs::remove_all(tmp);
-  g_free(tmp);
 }
 
 }  // namespace

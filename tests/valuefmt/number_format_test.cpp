@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // StrToFloat at the ends of long double's range: subnormal values, underflow to zero, overflow,
 // each checked bit for bit against strtold_l in the "C" locale.
-#include "platform/number_format.h"
+#include "valuefmt/number_format.h"
 
 #include <gtest/gtest.h>
 #include <locale.h>
@@ -14,7 +14,7 @@
 
 namespace {
 
-using Platform::StrToFloat;
+using QzStrings::StrToFloat;
 
 enum class Outcome { kZero, kSubnormal, kNormal, kOverflow };
 
@@ -70,7 +70,7 @@ TEST(StrToFloatTest, GivesTheNearestLongDoubleAtTheEndsOfTheRange) {
     const long double reference = strtold_l(c.text.c_str(), nullptr, cLocale);
     if (c.outcome == Outcome::kOverflow) {
       EXPECT_TRUE(std::isinf(reference));
-      EXPECT_THROW(StrToFloat(c.text), Platform::EConvertError);
+      EXPECT_THROW(StrToFloat(c.text), QzStrings::EConvertError);
       continue;
     }
     long double value = 0;

@@ -2,7 +2,7 @@
 // Reader of gettext PO catalogues: the entry grammar and the header's charset, nothing more.
 // A file is refused only when it cannot be read or parsed; flaws that "msgfmt -c" reports in
 // parts of a catalogue we never use (header fields, plural formulas, duplicates) are no concern.
-#include "platform/po_reader.h"
+#include "texts/po_reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,22 +18,15 @@
 
 #include <glib.h>
 
-namespace Platform {
+#include "platform/glib_ptr.h"
+
+namespace PoReader {
 namespace {
 
-// Thrown inside the reader only, always caught by ParsePo.
-struct TPoError {
-  std::size_t line;  // 0 when the error belongs to no line
+// Why a text is refused. The first fault found is the one reported, and reading stops there.
+struct TFault {
+  std::size_t line = 0;  // 0 when the fault belongs to no line
   std::string message;
-};
-
-[[noreturn]] void Fail(std::size_t line, std::string message) {
-  throw TPoError{line, std::move(message)};
-}
-
-// Thrown when the header names a charset the text was not read in: it is read again in that one.
-struct TCharsetFound {
-  std::string charset;
 };
 
 bool IsBlank(char c) {
@@ -49,10 +42,11 @@ bool IsLetter(char c) {
 // Which bytes of the text may carry the grammar's meaning ('"', '\', '#', newline...): in a
 // charset such as Shift_JIS the second byte of a character can be '\' or '"'. Every byte of a
 // character of more than one byte is replaced by 0x80, which means nothing to the grammar; iconv
-// tells where characters end, so no charset is known here by name.
-std::string Structure(std::string_view text, const std::string& charset) {
+// tells where characters end, so no charset is known here by name. Empty when iconv does not
+// know the charset.
+std::optional<std::string> Structure(std::string_view text, const std::string& charset) {
   GIConv converter = g_iconv_open("UTF-8", charset.c_str());
-  if (converter == reinterpret_cast<GIConv>(-1)) Fail(0, "unknown charset " + charset);
+  if (converter == reinterpret_cast<GIConv>(-1)) return std::nullopt;
   std::string structure(text);
   for (std::size_t at = 0; at < text.size();) {
     // The shortest run of bytes that converts whole is one character (with a stateful charset,
@@ -98,10 +92,18 @@ struct TToken {
 };
 
 // Splits the text into tokens. `structure` is the text as the grammar sees it (see Structure);
-// string and comment bytes are taken from `text`.
+// string and comment bytes are taken from `text`. It also keeps the first fault, its own or the
+// parser's: after it every token is kEnd (the one being read when it was found may be partial,
+// and the parser looks at Fault() before it uses what it read).
 class TLexer {
  public:
   TLexer(std::string_view text, std::string_view structure) : text_(text), structure_(structure) {}
+
+  void Fail(std::size_t line, std::string message) {
+    if (!fault_) fault_ = TFault{line, std::move(message)};
+    pos_ = structure_.size();
+  }
+  const std::optional<TFault>& Fault() const { return fault_; }
 
   TToken Next() {
     while (pos_ < structure_.size()) {
@@ -162,6 +164,7 @@ class TLexer {
     if (word == "msgid_plural") return Make(TKind::kMsgidPlural);
     if (word == "msgstr") return Make(TKind::kMsgstr);
     Fail(line_, "unknown keyword");
+    return Make(TKind::kEnd);
   }
 
   // "[n]", blanks allowed inside. The number is capped: an index that large is wrong anyway.
@@ -169,12 +172,18 @@ class TLexer {
     TToken token = Make(TKind::kIndex);
     ++pos_;
     while (pos_ < structure_.size() && IsBlank(structure_[pos_])) ++pos_;
-    if (pos_ >= structure_.size() || !IsDigit(structure_[pos_])) Fail(line_, "syntax error");
+    if (pos_ >= structure_.size() || !IsDigit(structure_[pos_])) {
+      Fail(line_, "syntax error");
+      return token;
+    }
     for (; pos_ < structure_.size() && IsDigit(structure_[pos_]); ++pos_) {
       token.index = std::min<std::size_t>(token.index * 10 + (structure_[pos_] - '0'), 1'000'000);
     }
     while (pos_ < structure_.size() && IsBlank(structure_[pos_])) ++pos_;
-    if (pos_ >= structure_.size() || structure_[pos_] != ']') Fail(line_, "syntax error");
+    if (pos_ >= structure_.size() || structure_[pos_] != ']') {
+      Fail(line_, "syntax error");
+      return token;
+    }
     ++pos_;
     return token;
   }
@@ -182,17 +191,20 @@ class TLexer {
   // The string's bytes, from after its opening quote to its closing quote.
   std::string String() {
     std::string value;
-    while (true) {
-      if (pos_ >= structure_.size()) Fail(line_, "end of file within string");
+    while (pos_ < structure_.size() && structure_[pos_] != '"') {
       const char c = structure_[pos_];
-      if (c == '"') break;
-      if (c == '\n') Fail(line_, "end of line within string");
-      if (c == '\\') {
+      if (c == '\n') {
+        Fail(line_, "end of line within string");
+      } else if (c == '\\') {
         ++pos_;
         value.push_back(Escape());
       } else {
         value.push_back(text_[pos_++]);
       }
+    }
+    if (pos_ >= structure_.size()) {
+      Fail(line_, "end of file within string");
+      return value;
     }
     ++pos_;
     return value;
@@ -201,7 +213,7 @@ class TLexer {
   // After a backslash: the C escapes PO strings allow. Octal takes up to three digits and
   // hexadecimal any number, both keeping the low eight bits, as gettext does.
   char Escape() {
-    if (pos_ >= structure_.size()) Fail(line_, "end of file within string");
+    if (pos_ >= structure_.size()) return '\0';  // String reports the end of the file
     const char c = structure_[pos_++];
     // Pairs: the character after the backslash, and the byte it stands for.
     static constexpr std::string_view kNamed = "n\nt\tb\br\rf\fv\va\a\\\\\"\"";
@@ -226,6 +238,7 @@ class TLexer {
       return static_cast<char>(value);
     }
     Fail(line_, "invalid escape sequence");
+    return '\0';
   }
 
   std::string_view text_;
@@ -233,6 +246,7 @@ class TLexer {
   std::size_t pos_ = 0;
   std::size_t line_ = 1;
   bool obsolete_ = false;
+  std::optional<TFault> fault_;
 };
 
 // The header's charset; empty when it means UTF-8 (no charset, or the template's "CHARSET").
@@ -250,17 +264,23 @@ std::string HeaderCharset(const std::string& header) {
 
 // Entry grammar: [msgctxt strings] msgid strings, then either msgstr strings, or msgid_plural
 // strings and msgstr[0] strings, msgstr[1] strings... Every keyword and string of an entry is
-// on "#~" lines, or none is. Comments come only between entries.
+// on "#~" lines, or none is. Comments come only between entries. A fault stops the reading:
+// the lexer keeps it and hands out no further token.
 class TParser {
  public:
   // `charset` is the one the text is read in; nullopt while it is not known (read as UTF-8).
   TParser(std::string_view text, std::optional<std::string> charset)
       : text_(text),
         structure_(charset ? Structure(text, *charset) : std::string(text)),
-        lexer_(text_, structure_),
-        charset_(std::move(charset)) {}
+        lexer_(text_, structure_ ? *structure_ : std::string_view()),
+        charset_(std::move(charset)) {
+    if (!structure_) lexer_.Fail(0, "unknown charset " + *charset_);
+  }
 
-  TPoCatalogue Read() {
+  // The catalogue, or nullopt: refused (Fault() says why), or the header names a charset other
+  // than UTF-8 that the text was not read in (HeaderCharsetFound() names it: read it again in
+  // that).
+  std::optional<TPoCatalogue> Read() {
     Advance();
     bool anyEntry = false;
     std::vector<TRead> entries;
@@ -274,18 +294,23 @@ class TParser {
       }
       const bool obsolete = token_.obsolete;
       read.line = ReadEntry(read.entry);
+      if (Failed()) return std::nullopt;
       anyEntry = true;
       if (!obsolete && !header && !read.entry.context && read.entry.msgid.empty()) {
         // The header: the first active entry with an empty msgid and no context.
         header = entries.size();
-        const std::string charset = HeaderCharset(read.entry.msgstr);
-        if (!charset_ && !charset.empty()) throw TCharsetFound{charset};
+        headerCharset_ = HeaderCharset(read.entry.msgstr);
+        if (!charset_ && !headerCharset_.empty()) return std::nullopt;
       }
       if (!obsolete) entries.push_back(std::move(read));
       read = TRead();
     }
+    if (Failed()) return std::nullopt;
     // An empty or comment-only file is a damaged or a wrong one, not a catalogue.
-    if (!anyEntry) Fail(0, "no entry");
+    if (!anyEntry) {
+      lexer_.Fail(0, "no entry");
+      return std::nullopt;
+    }
 
     // Texts are decoded once the whole file is read: the header may come late.
     TPoCatalogue catalogue;
@@ -305,8 +330,13 @@ class TParser {
       for (std::string& reference : entry.references) Decode(reference, r.line);
       catalogue.entries.push_back(std::move(entry));
     }
+    if (Failed()) return std::nullopt;
     return catalogue;
   }
+
+  const std::optional<TFault>& Fault() const { return lexer_.Fault(); }
+  // The charset the header names; empty for UTF-8 or none.
+  const std::string& HeaderCharsetFound() const { return headerCharset_; }
 
  private:
   struct TRead {
@@ -315,13 +345,16 @@ class TParser {
   };
 
   void Advance() { token_ = lexer_.Next(); }
+  bool Failed() const { return lexer_.Fault().has_value(); }
+  void SyntaxError() { lexer_.Fail(token_.line, "syntax error"); }
 
-  [[noreturn]] void SyntaxError() const { Fail(token_.line, "syntax error"); }
-
-  // Takes the current token when it is of this kind.
+  // Takes the current token when it is of this kind (and on "#~" lines as the entry is).
   bool Take(TKind kind, bool obsolete) {
     if (token_.kind != kind) return false;
-    if (token_.obsolete != obsolete) Fail(token_.line, "inconsistent use of #~");
+    if (token_.obsolete != obsolete) {
+      lexer_.Fail(token_.line, "inconsistent use of #~");
+      return false;
+    }
     Advance();
     return true;
   }
@@ -332,90 +365,105 @@ class TParser {
     std::string value;
     while (token_.kind == TKind::kString) {
       value += token_.value;
-      Take(TKind::kString, obsolete);
+      if (!Take(TKind::kString, obsolete)) break;
     }
     return value;
   }
 
-  // Reads one entry into `entry`; returns the line of its msgid.
+  // Reads one entry into `entry`; returns the line of its msgid. Stops at the first fault.
   std::size_t ReadEntry(TPoEntry& entry) {
     const bool obsolete = token_.obsolete;
     if (Take(TKind::kMsgctxt, obsolete)) entry.context = Strings(obsolete);
     const std::size_t line = token_.line;
     if (!Take(TKind::kMsgid, obsolete)) SyntaxError();
+    if (Failed()) return line;
     entry.msgid = Strings(obsolete);
     if (Take(TKind::kMsgidPlural, obsolete)) {
       entry.msgidPlural = Strings(obsolete);
-      while (Take(TKind::kMsgstr, obsolete)) {
-        if (token_.kind != TKind::kIndex) SyntaxError();
-        if (token_.index != entry.pluralForms.size()) {
-          Fail(token_.line, "plural form has wrong index");
+      while (!Failed() && Take(TKind::kMsgstr, obsolete)) {
+        if (token_.kind != TKind::kIndex) {
+          SyntaxError();
+        } else if (token_.index != entry.pluralForms.size()) {
+          lexer_.Fail(token_.line, "plural form has wrong index");
+        } else {
+          Advance();
+          entry.pluralForms.push_back(Strings(obsolete));
         }
-        Advance();
-        entry.pluralForms.push_back(Strings(obsolete));
       }
-      if (entry.pluralForms.empty()) Fail(line, "missing msgstr[] section");
+      if (entry.pluralForms.empty()) lexer_.Fail(line, "missing msgstr[] section");
+      if (Failed()) return line;
       entry.msgstr = entry.pluralForms.front();
     } else {
-      if (!Take(TKind::kMsgstr, obsolete)) Fail(line, "missing msgstr section");
+      if (!Take(TKind::kMsgstr, obsolete)) lexer_.Fail(line, "missing msgstr section");
+      if (Failed()) return line;
       entry.msgstr = Strings(obsolete);
     }
     return line;
   }
 
-  // A comment before an entry: "#:" gives a reference (the rest of the line, trimmed), "#," the
-  // flags, of which only "fuzzy" is kept. Trimming and splitting look at the grammar's view.
+  // A comment before an entry: "#:" gives a reference, the rest of the line trimmed (trimming
+  // looks at the grammar's view). Every other comment, flags included, means nothing here.
   void Annotate(TPoEntry& entry) const {
     std::size_t begin = token_.begin + 1;
     std::size_t end = token_.end;
-    if (token_.begin >= end) return;
-    const char kind = structure_[token_.begin];
-    if (kind == ':') {
-      while (begin < end && IsBlank(structure_[begin])) ++begin;
-      while (end > begin && IsBlank(structure_[end - 1])) --end;
-      if (end > begin) entry.references.emplace_back(text_.substr(begin, end - begin));
-    } else if (kind == ',') {
-      gchar** flags = g_strsplit_set(structure_.substr(begin, end - begin).c_str(), ", \t\r", -1);
-      for (gchar** flag = flags; *flag; ++flag)
-        entry.fuzzy = entry.fuzzy || !strcmp(*flag, "fuzzy");
-      g_strfreev(flags);
-    }
+    if (token_.begin >= end || (*structure_)[token_.begin] != ':') return;
+    while (begin < end && IsBlank((*structure_)[begin])) ++begin;
+    while (end > begin && IsBlank((*structure_)[end - 1])) --end;
+    if (end > begin) entry.references.emplace_back(text_.substr(begin, end - begin));
   }
 
-  // Every text handed back is UTF-8 without NUL: converted from the charset, or checked.
-  void Decode(std::string& text, std::size_t line) const {
-    if (!text.empty() && charset_ && !charset_->empty()) {
+  // Every text handed back is UTF-8 without NUL: converted from the charset, or checked. After
+  // a fault, nothing more is done.
+  void Decode(std::string& text, std::size_t line) {
+    if (Failed()) return;
+    if (!text.empty() && charset_) {
       gsize written = 0;
-      gchar* converted = g_convert(text.data(), static_cast<gssize>(text.size()), "UTF-8",
-                                   charset_->c_str(), nullptr, &written, nullptr);
-      if (!converted) Fail(line, "text not valid in the declared charset " + *charset_);
-      text.assign(converted, written);
-      g_free(converted);
+      const Platform::TGlibString converted(g_convert(text.data(), static_cast<gssize>(text.size()),
+                                                      "UTF-8", charset_->c_str(), nullptr, &written,
+                                                      nullptr));
+      if (!converted)
+        return lexer_.Fail(line, "text not valid in the declared charset " + *charset_);
+      text.assign(converted.get(), written);
     }
     // Given a length, g_utf8_validate refuses NUL as well.
     if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
-      Fail(line, "invalid UTF-8 or NUL");
+      lexer_.Fail(line, "invalid UTF-8 or NUL");
     }
   }
 
   std::string_view text_;
-  std::string structure_;
+  std::optional<std::string> structure_;  // nullopt: iconv does not know the charset
   TLexer lexer_;
   std::optional<std::string> charset_;
+  std::string headerCharset_;
   TToken token_;
 };
-
-TPoCatalogue Read(std::string_view text) {
-  try {
-    return TParser(text, std::nullopt).Read();
-  } catch (const TCharsetFound& found) {
-    return TParser(text, found.charset).Read();
-  }
-}
 
 TPoResult Refused(std::string error) {
   TPoResult result;
   result.error = std::move(error);
+  return result;
+}
+
+TPoResult Refused(const TFault& fault) {
+  return Refused(fault.line ? "line " + std::to_string(fault.line) + ": " + fault.message
+                            : fault.message);
+}
+
+// Read as UTF-8 first; a header that names another charset has the text read again in it.
+TPoResult Read(std::string_view text) {
+  TParser utf8(text, std::nullopt);
+  std::optional<TPoCatalogue> catalogue = utf8.Read();
+  if (!catalogue && !utf8.Fault()) {
+    TParser declared(text, utf8.HeaderCharsetFound());
+    catalogue = declared.Read();
+    if (!catalogue) return Refused(*declared.Fault());
+  } else if (!catalogue) {
+    return Refused(*utf8.Fault());
+  }
+  TPoResult result;
+  result.ok = true;
+  result.catalogue = std::move(*catalogue);
   return result;
 }
 
@@ -467,23 +515,14 @@ std::optional<std::string> Slurp(const std::string& path, std::string& error) {
 std::string PrintablePath(const std::string& path) {
   std::string exceptions;
   for (int c = 0x80; c <= 0xFF; ++c) exceptions.push_back(static_cast<char>(c));
-  gchar* escaped = g_strescape(path.c_str(), exceptions.c_str());
-  std::string result(escaped);
-  g_free(escaped);
-  return result;
+  return Platform::TakeString(g_strescape(path.c_str(), exceptions.c_str()));
 }
 
 }  // namespace
 
 TPoResult ParsePo(std::string_view text) {
   try {
-    TPoResult result;
-    result.catalogue = Read(text);
-    result.ok = true;
-    return result;
-  } catch (const TPoError& error) {
-    return Refused(error.line ? "line " + std::to_string(error.line) + ": " + error.message
-                              : error.message);
+    return Read(text);
   } catch (const std::exception&) {
     return Refused("out of memory");
   }
@@ -504,4 +543,4 @@ TPoResult ReadPoFile(const std::string& path) {
   return result;
 }
 
-}  // namespace Platform
+}  // namespace PoReader

@@ -2,7 +2,7 @@
 // The PO reader's own rules: what it hands back from an accepted catalogue, which files it
 // agrees to open, and the single debug-log line of a refused file. What it accepts at all is
 // checked against msgfmt in po_differential_test.cpp.
-#include "platform/po_reader.h"
+#include "texts/po_reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,6 +22,8 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include "platform/glib_ptr.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -39,7 +41,6 @@ struct TExpectedEntry {
   std::string msgid;
   std::string msgstr;
   std::vector<std::string> references;
-  bool fuzzy;
   std::vector<std::string> pluralForms;
 };
 
@@ -60,64 +61,62 @@ const TEntryCase kEntryCases[] = {
        "a",
        "b",
        {"declarations.scalestring", "declarations:QuitString", "a.c:1 b.c:2"},
-       false,
        {}}}},
     {"comments belong to the entry they precede, and no further",
      "#: first\nmsgid \"a\"\nmsgstr \"b\"\n#: second\n#, fuzzy\nmsgid \"c\"\nmsgstr \"d\"\n"
      "msgid \"e\"\nmsgstr \"f\"\n#: after the last entry\n",
-     {{std::nullopt, "a", "b", {"first"}, false, {}},
-      {std::nullopt, "c", "d", {"second"}, true, {}},
-      {std::nullopt, "e", "f", {}, false, {}}}},
+     {{std::nullopt, "a", "b", {"first"}, {}},
+      {std::nullopt, "c", "d", {"second"}, {}},
+      {std::nullopt, "e", "f", {}, {}}}},
     {"the comments of an obsolete entry go with it",
      "#: old\n#, fuzzy\n#~ msgid \"gone\"\n#~ msgstr \"parti\"\nmsgid \"a\"\nmsgstr \"b\"\n",
-     {{std::nullopt, "a", "b", {}, false, {}}}},
-    {"fuzzy is one flag among others, and only in a #, comment",
+     {{std::nullopt, "a", "b", {}, {}}}},
+    {"flag comments are comments: fuzzy entries are handed back like any other",
      "#, c-format, fuzzy\nmsgid \"a\"\nmsgstr \"b\"\n"
      "#,fuzzy\nmsgid \"c\"\nmsgstr \"d\"\n"
      "#, fuzzyish\nmsgid \"e\"\nmsgstr \"f\"\n"
      "# , fuzzy\n#. fuzzy\nmsgid \"g\"\nmsgstr \"h\"\n",
-     {{std::nullopt, "a", "b", {}, true, {}},
-      {std::nullopt, "c", "d", {}, true, {}},
-      {std::nullopt, "e", "f", {}, false, {}},
-      {std::nullopt, "g", "h", {}, false, {}}}},
+     {{std::nullopt, "a", "b", {}, {}},
+      {std::nullopt, "c", "d", {}, {}},
+      {std::nullopt, "e", "f", {}, {}},
+      {std::nullopt, "g", "h", {}, {}}}},
     {"untranslated entries are handed back with an empty msgstr",
      "#: declarations.scalestring\nmsgid \"a\"\nmsgstr \"\"\n",
-     {{std::nullopt, "a", "", {"declarations.scalestring"}, false, {}}}},
+     {{std::nullopt, "a", "", {"declarations.scalestring"}, {}}}},
     {"a plural entry: msgstr is msgstr[0], every form kept",
      "msgid \"train\"\nmsgid_plural \"trains\"\nmsgstr[0] \"Zug\"\nmsgstr[1] \"Züge\"\n",
-     {{std::nullopt, "train", "Zug", {}, false, {"Zug", "Züge"}}}},
+     {{std::nullopt, "train", "Zug", {}, {"Zug", "Züge"}}}},
     {"contexts, an empty one included",
      "msgctxt \"k\"\nmsgid \"a\"\nmsgstr \"b\"\nmsgctxt \"\"\nmsgid \"a\"\nmsgstr \"c\"\n",
-     {{std::string("k"), "a", "b", {}, false, {}}, {std::string(), "a", "c", {}, false, {}}}},
+     {{std::string("k"), "a", "b", {}, {}}, {std::string(), "a", "c", {}, {}}}},
     {"escapes and adjacent strings",
      "msgid \"tab\\t\" \"quote\\\"\"\nmsgstr \"\"\n\"back\\\\slash\\n\"\n  "
      "\"\\303\\251\\xc3\\xa8\"\n",
-     {{std::nullopt, "tab\tquote\"", "back\\slash\né\xc3\xa8", {}, false, {}}}},
+     {{std::nullopt, "tab\tquote\"", "back\\slash\né\xc3\xa8", {}, {}}}},
     {"CRLF line ends: no carriage return in references or texts",
      "#: declarations.scalestring\r\nmsgid \"a\"\r\nmsgstr \"b\"\r\n",
-     {{std::nullopt, "a", "b", {"declarations.scalestring"}, false, {}}}},
+     {{std::nullopt, "a", "b", {"declarations.scalestring"}, {}}}},
 };
 
-void ExpectEntries(const Platform::TPoCatalogue& catalogue,
+void ExpectEntries(const PoReader::TPoCatalogue& catalogue,
                    const std::vector<TExpectedEntry>& expected) {
   ASSERT_EQ(catalogue.entries.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(i);
-    const Platform::TPoEntry& entry = catalogue.entries[i];
+    const PoReader::TPoEntry& entry = catalogue.entries[i];
     EXPECT_EQ(entry.context, expected[i].context);
     EXPECT_EQ(entry.msgid, expected[i].msgid);
     EXPECT_EQ(entry.msgstr, expected[i].msgstr);
     EXPECT_EQ(entry.references, expected[i].references);
-    EXPECT_EQ(entry.fuzzy, expected[i].fuzzy);
     EXPECT_EQ(entry.pluralForms, expected[i].pluralForms);
     EXPECT_EQ(entry.msgidPlural.has_value(), !expected[i].pluralForms.empty());
   }
 }
 
-TEST(PoReader, HandsBackEntriesWithReferencesAndFlags) {
+TEST(PoReader, HandsBackEntriesWithReferences) {
   for (const TEntryCase& c : kEntryCases) {
     SCOPED_TRACE(c.name);
-    const Platform::TPoResult result = Platform::ParsePo(kHeader + c.text);
+    const PoReader::TPoResult result = PoReader::ParsePo(kHeader + c.text);
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.catalogue.header,
               "Language: en\nContent-Type: text/plain; charset=UTF-8\n"
@@ -134,10 +133,9 @@ TEST(PoReader, ConvertsADeclaredCharsetToUtf8) {
       "f\xe9rence\n"
       "msgid \"\xc9"
       "chelle\"\nmsgstr \"Ma\xdfstab caf\\xe9\"\n";
-  const Platform::TPoResult result = Platform::ParsePo(text);
+  const PoReader::TPoResult result = PoReader::ParsePo(text);
   ASSERT_TRUE(result.ok) << result.error;
-  ExpectEntries(result.catalogue,
-                {{std::nullopt, "Échelle", "Maßstab café", {"référence"}, false, {}}});
+  ExpectEntries(result.catalogue, {{std::nullopt, "Échelle", "Maßstab café", {"référence"}, {}}});
 }
 
 // Multi-byte charsets whose characters can hold the bytes '\' or '"': each character is read
@@ -155,11 +153,11 @@ TEST(PoReader, ReadsMultiByteCharsetsCharacterByCharacter) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.charset);
-    const Platform::TPoResult result = Platform::ParsePo(
+    const PoReader::TPoResult result = PoReader::ParsePo(
         std::string("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=") + c.charset +
         "\\n\"\n\n#: ref\nmsgid \"a\"\nmsgstr \"" + c.msgstr + "\"\n");
     ASSERT_TRUE(result.ok) << result.error;
-    ExpectEntries(result.catalogue, {{std::nullopt, "a", c.utf8, {"ref"}, false, {}}});
+    ExpectEntries(result.catalogue, {{std::nullopt, "a", c.utf8, {"ref"}, {}}});
   }
 }
 
@@ -169,24 +167,24 @@ TEST(PoReader, TakesCataloguesWithFlawsInPartsTheProgramDoesNotRead) {
       {"no header: UTF-8",
        "#: r\nmsgid \"\xc3\x89"
        "chelle\"\nmsgstr \"Scale\"\n",
-       {{std::nullopt, "Échelle", "Scale", {"r"}, false, {}}}},
+       {{std::nullopt, "Échelle", "Scale", {"r"}, {}}}},
       {"a late header: the entries before it are in its charset too",
        "msgid \"caf\xe9\"\nmsgstr \"b\"\n"
        "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n",
-       {{std::nullopt, "café", "b", {}, false, {}}}},
+       {{std::nullopt, "café", "b", {}, {}}}},
       {"duplicates, a second header among them: all handed back in file order",
        "msgid \"\"\nmsgstr \"header\"\nmsgid \"a\"\nmsgstr \"1\"\nmsgid \"a\"\nmsgstr \"2\"\n"
        "#~ msgid \"a\"\n#~ msgstr \"3\"\nmsgid \"\"\nmsgstr \"4\"\n",
-       {{std::nullopt, "a", "1", {}, false, {}},
-        {std::nullopt, "a", "2", {}, false, {}},
-        {std::nullopt, "", "4", {}, false, {}}}},
+       {{std::nullopt, "a", "1", {}, {}},
+        {std::nullopt, "a", "2", {}, {}},
+        {std::nullopt, "", "4", {}, {}}}},
       {"#| lines are comments, whatever they hold",
        "#| msgid \"old\"\n#| garbage \"\n#: r\nmsgid \"a\"\nmsgstr \"b\"\n"
        "#~| msgid \"older\"\n#~ msgid \"gone\"\n#~ msgstr \"x\"\n",
-       {{std::nullopt, "a", "b", {"r"}, false, {}}}},
+       {{std::nullopt, "a", "b", {"r"}, {}}}},
       {"a number of plural forms that is not the header's",
        "msgid \"s\"\nmsgid_plural \"p\"\nmsgstr [ 0 ] \"one\"\n",
-       {{std::nullopt, "s", "one", {}, false, {"one"}}}},
+       {{std::nullopt, "s", "one", {}, {"one"}}}},
       {"invalid UTF-8 in a comment or an obsolete entry, and control characters in a text",
        "# caf\xe9\n#~ msgid \"caf\xe9\"\n#~ msgstr \"\"\nmsgid \"a\\n\"\nmsgstr \"\\004b\"\n",
        {{std::nullopt,
@@ -194,12 +192,11 @@ TEST(PoReader, TakesCataloguesWithFlawsInPartsTheProgramDoesNotRead) {
          "\x04"
          "b",
          {},
-         false,
          {}}}},
   };
   for (const TEntryCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const Platform::TPoResult result = Platform::ParsePo(c.text);
+    const PoReader::TPoResult result = PoReader::ParsePo(c.text);
     ASSERT_TRUE(result.ok) << result.error;
     ExpectEntries(result.catalogue, c.entries);
   }
@@ -237,7 +234,7 @@ TEST(PoReader, RefusesWhatCannotBeParsedOrDecoded) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Platform::TPoResult result = Platform::ParsePo(c.text);
+    const PoReader::TPoResult result = PoReader::ParsePo(c.text);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, c.error);
     EXPECT_TRUE(result.catalogue.entries.empty());
@@ -247,8 +244,8 @@ TEST(PoReader, RefusesWhatCannotBeParsedOrDecoded) {
 
 TEST(PoReader, RefusesTheWholeTextAndSaysWhere) {
   // A good entry, then a bad escape on line 10: nothing at all is handed back.
-  const Platform::TPoResult result =
-      Platform::ParsePo(kHeader + "msgid \"a\"\nmsgstr \"b\"\nmsgid \"c\"\nmsgstr \"\\q\"\n");
+  const PoReader::TPoResult result =
+      PoReader::ParsePo(kHeader + "msgid \"a\"\nmsgstr \"b\"\nmsgid \"c\"\nmsgstr \"\\q\"\n");
   EXPECT_FALSE(result.ok);
   EXPECT_TRUE(result.catalogue.entries.empty());
   EXPECT_TRUE(result.catalogue.header.empty());
@@ -260,11 +257,7 @@ TEST(PoReader, RefusesTheWholeTextAndSaysWhere) {
 
 class TempDir {
  public:
-  TempDir() {
-    gchar* made = g_dir_make_tmp("velmora-po-XXXXXX", nullptr);
-    path_ = made;
-    g_free(made);
-  }
+  TempDir() { path_ = Platform::TakeString(g_dir_make_tmp("velmora-po-XXXXXX", nullptr)); }
   ~TempDir() {
     std::error_code ignored;
     fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
@@ -374,7 +367,7 @@ TEST(PoReader, OpensOnlyRegularFilesOfSaneSizeAndLogsEachRefusalOnce) {
     c.make(file);
     DebugLines debug;
     ::alarm(10);  // a FIFO read that blocks ends the test here rather than hanging it
-    const Platform::TPoResult result = Platform::ReadPoFile(file.string());
+    const PoReader::TPoResult result = PoReader::ReadPoFile(file.string());
     ::alarm(0);
     EXPECT_EQ(result.ok, c.accepted) << result.error;
     if (c.accepted) {
@@ -404,7 +397,7 @@ std::string ChildOutput(const std::string& path, const char* debug) {
       ::setenv("G_MESSAGES_DEBUG", debug, 1);
     else
       ::unsetenv("G_MESSAGES_DEBUG");
-    Platform::ReadPoFile(path);
+    PoReader::ReadPoFile(path);
     std::fflush(nullptr);
     ::_exit(0);
   }

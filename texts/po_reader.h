@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Platform {
+namespace PoReader {
 
 // One active (not obsolete) entry of a catalogue. Every text is valid UTF-8 without NUL.
 struct TPoEntry {
@@ -18,7 +18,6 @@ struct TPoEntry {
   std::string msgstr;                      // msgstr, or msgstr[0] of a plural entry
   std::vector<std::string> pluralForms;    // msgstr[0..n-1] of a plural entry, else empty
   std::vector<std::string> references;     // one per "#:" line: its text after "#:", trimmed
-  bool fuzzy = false;                      // "#, fuzzy"
 };
 
 struct TPoCatalogue {
@@ -35,7 +34,7 @@ struct TPoResult {
 // A catalogue of twenty texts is a few KB; anything larger than this is refused unread.
 inline constexpr std::size_t kMaxPoFileBytes = 1024 * 1024;
 
-// Reads a catalogue held in memory: comments, "#:" references, "#," flags, msgctxt, msgid,
+// Reads a catalogue held in memory: comments, "#:" references, msgctxt, msgid,
 // msgid_plural, msgstr and msgstr[n], with the C escapes and continuation strings of the PO
 // format, obsolete "#~" entries (read, then dropped), "#|" lines as comments, and CR LF line
 // ends. The header (the first entry with an empty msgid and no msgctxt) names the charset every
@@ -53,4 +52,4 @@ TPoResult ParsePo(std::string_view text);
 // else is ever written. Never throws.
 TPoResult ReadPoFile(const std::string& path);
 
-}  // namespace Platform
+}  // namespace PoReader

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Locale-free conversion of text to number, and the error it raises.
+// The program's number format: its separators, used for reading numbers here and for writing
+// them (exact_decimal), and the locale-free conversion of text to number with its error.
 #pragma once
 
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace Platform {
+namespace QzStrings {
 
 // Raised when a text is not a number; the message is shown as is by the error report.
 class EConvertError : public std::runtime_error {
@@ -14,7 +15,8 @@ class EConvertError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The process-wide number format: fixed, never taken from the locale.
+// The process-wide number format: fixed, never taken from the locale. The only place either
+// separator is defined.
 inline constexpr char kDecimalSeparator = '.';
 inline constexpr char kThousandSeparator = ',';
 
@@ -27,4 +29,4 @@ inline constexpr char kThousandSeparator = ',';
 // EConvertError("\"<text>\" is an invalid float").
 long double StrToFloat(std::string_view text);
 
-}  // namespace Platform
+}  // namespace QzStrings
