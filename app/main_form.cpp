@@ -3,6 +3,7 @@
 #include "app/main_form.h"
 
 #include <array>
+#include <vector>
 
 #include <gdk/gdkkeysyms.h>
 
@@ -46,40 +47,72 @@ constexpr TFocusChain kFocusChains[] = {
     {"CurrentRegulGroupBoxClient", {"CurrentRegulNormCheckBox", "CurrentRegulEdit", nullptr, nullptr}},
 };
 
-// Each input and each result is named for assistive technology by the caption beside it; the
-// two scale entries by the radio buttons that choose which of them is typed.
+// Each input and each result is named for assistive technology by the caption beside it, and
+// an input by its unit too; the two scale entries by the radio buttons that choose which of
+// them is typed.
 struct TCaption {
   const char* control;
   const char* caption;
+  const char* unit;
 };
 constexpr TCaption kCaptions[] = {
-    {"ScaleComboBox", "ScaleLabel"},
-    {"RealEdit", "RealRadioButton"},
-    {"ReduceEdit", "ReduceRadioButton"},
-    {"CodeComboBox", "CodeLabel"},
-    {"HighUnitLabel", "HeightLabel"},
-    {"LedColorComboBox", "LedColorLabel"},
-    {"LedVoltageComboBox", "LedVoltageLabel"},
-    {"LedVoltageComboBoxEntry", "LedVoltageLabel"},
-    {"LedResistorUnitLabel", "LedResistorLabel"},
-    {"LedCurrentUnitLabel", "LedCurrentLabel"},
-    {"LedPowerUnitLabel", "LedPowerLabel"},
-    {"LedRatingUnitLabel", "LedRatingLabel"},
+    {"ScaleComboBox", "ScaleLabel", nullptr},
+    {"RealEdit", "RealRadioButton", "RealUnitLabel"},
+    {"ReduceEdit", "ReduceRadioButton", "ReduceUnitLabel"},
+    {"CodeComboBox", "CodeLabel", nullptr},
+    {"HighUnitLabel", "HeightLabel", nullptr},
+    {"LedColorComboBox", "LedColorLabel", nullptr},
+    {"LedVoltageComboBox", "LedVoltageLabel", "LedVoltageUnitLabel"},
+    {"LedVoltageComboBoxEntry", "LedVoltageLabel", "LedVoltageUnitLabel"},
+    {"LedResistorUnitLabel", "LedResistorLabel", nullptr},
+    {"LedCurrentUnitLabel", "LedCurrentLabel", nullptr},
+    {"LedPowerUnitLabel", "LedPowerLabel", nullptr},
+    {"LedRatingUnitLabel", "LedRatingLabel", nullptr},
     // The bands are the recommended resistor's; the picture is named by their words.
-    {"LedBandsLabel", "LedResistorLabel"},
-    {"LedBandsImage", "LedBandsLabel"},
-    {"RegulComboBox", "RegulTypeLabel"},
-    {"VoltageRegulEdit", "VoltageRegulLabel"},
-    {"VoltageRegulResistorUnitLabel", "VoltageRegulResistorLabel"},
-    {"VoltageRegulUnitLabel2", "VoltageRegulLabel2"},
-    {"CurrentRegulEdit", "CurrentRegulLabel"},
-    {"CurrentRegulResistorUnitLabel", "CurrentRegulResistorLabel"},
-    {"CurrentRegulUnitLabel2", "CurrentRegulLabel2"},
+    {"LedBandsLabel", "LedResistorLabel", nullptr},
+    {"LedBandsImage", "LedBandsLabel", nullptr},
+    {"RegulComboBox", "RegulTypeLabel", nullptr},
+    {"VoltageRegulEdit", "VoltageRegulLabel", "VoltageRegulUnitLabel"},
+    {"VoltageRegulResistorUnitLabel", "VoltageRegulResistorLabel", nullptr},
+    {"VoltageRegulUnitLabel2", "VoltageRegulLabel2", nullptr},
+    {"CurrentRegulEdit", "CurrentRegulLabel", "CurrentRegulUnitLabel"},
+    {"CurrentRegulResistorUnitLabel", "CurrentRegulResistorLabel", nullptr},
+    {"CurrentRegulUnitLabel2", "CurrentRegulLabel2", nullptr},
+};
+
+// The results each input changes, for assistive technology: a screen reader speaks them when
+// they change while the input has the focus, and reads them with the input. On the scale tab
+// each entry is the other's result.
+struct TResults {
+  const char* input;
+  std::array<const char*, 6> results;
+};
+constexpr TResults kResults[] = {
+    {"ScaleComboBox", {"RealEdit", "ReduceEdit"}},
+    {"RealEdit", {"ReduceEdit"}},
+    {"ReduceEdit", {"RealEdit"}},
+    {"CodeComboBox", {"HighUnitLabel"}},
+    {"LedColorComboBox", {"LedResistorUnitLabel", "LedCurrentUnitLabel", "LedPowerUnitLabel", "LedRatingUnitLabel",
+      "LedBandsLabel"}},
+    {"LedVoltageComboBox", {"LedResistorUnitLabel", "LedCurrentUnitLabel", "LedPowerUnitLabel", "LedRatingUnitLabel",
+      "LedBandsLabel"}},
+    {"LedVoltageComboBoxEntry", {"LedResistorUnitLabel", "LedCurrentUnitLabel", "LedPowerUnitLabel", "LedRatingUnitLabel",
+      "LedBandsLabel"}},
+    {"LedLPCheckBox", {"LedResistorUnitLabel", "LedCurrentUnitLabel", "LedPowerUnitLabel", "LedRatingUnitLabel",
+      "LedBandsLabel"}},
+    {"LedNormCheckBox", {"LedResistorUnitLabel", "LedCurrentUnitLabel", "LedPowerUnitLabel", "LedRatingUnitLabel",
+      "LedBandsLabel"}},
+    {"RegulComboBox",
+     {"VoltageRegulResistorUnitLabel", "VoltageRegulUnitLabel2", "CurrentRegulResistorUnitLabel",
+      "CurrentRegulUnitLabel2"}},
+    {"VoltageRegulEdit", {"VoltageRegulResistorUnitLabel", "VoltageRegulUnitLabel2"}},
+    {"VoltageRegulNormCheckBox", {"VoltageRegulResistorUnitLabel", "VoltageRegulUnitLabel2"}},
+    {"CurrentRegulEdit", {"CurrentRegulResistorUnitLabel", "CurrentRegulUnitLabel2"}},
+    {"CurrentRegulNormCheckBox", {"CurrentRegulResistorUnitLabel", "CurrentRegulUnitLabel2"}},
 };
 
 // Ctrl+Page Down and Ctrl+Page Up switch tabs from anywhere in the window. The tabs' own keys
-// work only while the focus is on the tabs or inside a page, and the window opens with the
-// focus on Quit.
+// work only while the focus is on the tabs or inside a page, not on Quit or About.
 gboolean SwitchTabsByKeys(GtkWidget* window, GdkEventKey* event, gpointer pageControl) {
   if ((event->state & gtk_accelerator_get_default_mod_mask()) != GDK_CONTROL_MASK) return FALSE;
   int step = 0;
@@ -93,6 +126,40 @@ gboolean SwitchTabsByKeys(GtkWidget* window, GdkEventKey* event, gpointer pageCo
   gboolean switched = FALSE;
   g_signal_emit_by_name(pages, "change-current-page", step, &switched);
   return TRUE;
+}
+
+constexpr char kFirstFocusGiven[] = "velmora-first-focus-given";
+
+bool FirstFocusGiven(GtkWidget* window) {
+  return g_object_get_data(G_OBJECT(window), kFirstFocusGiven) != nullptr;
+}
+
+// Gives the focus to the first control of the page in front, unless the user has put it
+// somewhere already.
+gboolean FocusFirstInput(gpointer form) {
+  auto* mainForm = static_cast<TMainForm*>(form);
+  GtkWindow* window = mainForm->Window();
+  if (!window || gtk_window_get_focus(window)) return FALSE;
+  Platform::ReportActiveAgain(window);
+  GtkNotebook* pages = mainForm->PageControl;
+  GtkWidget* page = gtk_notebook_get_nth_page(pages, gtk_notebook_get_current_page(pages));
+  if (page) gtk_widget_child_focus(page, GTK_DIR_TAB_FORWARD);
+  return FALSE;
+}
+
+// GTK puts the focus on the first control of the window (Quit) when it is shown: it is taken
+// back until the window is active, so that the window's activation reaches assistive technology
+// before any control's focus.
+void UnfocusUntilActive(GtkWidget* window, gpointer) {
+  if (!FirstFocusGiven(window)) gtk_window_set_focus(GTK_WINDOW(window), nullptr);
+}
+
+// The first activation gives the focus, from an idle moment: by then the toolkit has reported
+// the activation itself.
+void FocusFirstInputWhenActive(GObject* window, GParamSpec*, gpointer form) {
+  if (FirstFocusGiven(GTK_WIDGET(window)) || !gtk_window_is_active(GTK_WINDOW(window))) return;
+  g_object_set_data(window, kFirstFocusGiven, GINT_TO_POINTER(1));
+  g_idle_add_full(G_PRIORITY_HIGH_IDLE, FocusFirstInput, form, nullptr);
 }
 
 GtkEntry* ComboEntry(GtkComboBox* combo) { return GTK_ENTRY(gtk_bin_get_child(GTK_BIN(combo))); }
@@ -184,10 +251,25 @@ void TMainForm::Loaded() {
   }
   g_signal_connect(window, "key-press-event", G_CALLBACK(SwitchTabsByKeys), PageControl);
   for (const TCaption& c : kCaptions) {
-    Platform::SetCaption(GTK_WIDGET(Find(c.control)), GTK_WIDGET(Find(c.caption)));
+    Platform::SetCaption(GTK_WIDGET(Find(c.control)), GTK_WIDGET(Find(c.caption)),
+                         c.unit ? GTK_WIDGET(Find(c.unit)) : nullptr);
   }
   // A picture that says something, not an icon (the toolkit's role for every picture).
   Platform::SetAccessibleRole(GTK_WIDGET(LedBandsImage), ATK_ROLE_IMAGE);
+  for (const TResults& r : kResults) {
+    std::vector<GtkWidget*> results;
+    for (const char* result : r.results) {
+      if (result) results.push_back(GTK_WIDGET(Find(result)));
+    }
+    Platform::SetResults(GTK_WIDGET(Find(r.input)), results);
+  }
+  Platform::OneTabStopForEditableList(LedVoltageComboBox);
+  Platform::AnnounceCurrentTabOnly(PageControl);
+  // The window opens with the focus on the first control of the page in front, never on Quit,
+  // where Enter would end the program. It is given once the window is active, so that a screen
+  // reader hears the window (its title) before the control.
+  g_signal_connect_after(window, "show", G_CALLBACK(UnfocusUntilActive), this);
+  g_signal_connect(window, "notify::is-active", G_CALLBACK(FocusFirstInputWhenActive), this);
 
   // A second copy still builds both windows, but shows nothing and ends when first idle.
   if (!UniqueInstance.Register()) Platform::Application.TerminateWhenIdle();

@@ -106,7 +106,14 @@ class Keyboard : public TMainWindowTest {
 // First in the binary: the window as it starts.
 TEST_F(Keyboard, EveryControlOfEveryTabIsUsedFromStartUp) {
   ASSERT_EQ(Page(), 0);
-  ASSERT_NE(Focused(), "(none)") << "no control has the focus at start-up";
+  // The first input of the page in front has the focus, not Quit: Enter at once quits nothing.
+  ASSERT_TRUE(WaitUntil([] { return Focused() != "(none)"; }, 2000))
+      << "no control has the focus at start-up";
+  EXPECT_EQ(Focused(), "RealEdit");
+  PressKey("Return");
+  Pump(200);
+  EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(MainForm->Window())));
+  EXPECT_EQ(Focused(), "RealEdit");
 
   // Scale: type a real size, switch the direction with an arrow key, type a model size, pick
   // another scale from the opened list.
@@ -221,10 +228,10 @@ TEST_F(Keyboard, TabOrderOfEveryTab) {
        {"QuitButton", "AboutButton", "PageControl", "RealEdit", "RealRadioButton",
         "ScaleComboBox"}},
       {1, {"QuitButton", "AboutButton", "PageControl", "CodeComboBox"}},
-      // The editable list: its entry, then its button.
+      // The editable list is one stop, its entry: its arrow button takes no focus.
       {2,
        {"QuitButton", "AboutButton", "PageControl", "LedColorComboBox", "LedVoltageComboBoxEntry",
-        "LedVoltageComboBox", "LedLPCheckBox", "LedNormCheckBox"}},
+        "LedLPCheckBox", "LedNormCheckBox"}},
       {3,
        {"QuitButton", "AboutButton", "PageControl", "RegulComboBox", "CurrentRegulNormCheckBox",
         "CurrentRegulEdit", "VoltageRegulNormCheckBox", "VoltageRegulEdit"}},
