@@ -12,6 +12,7 @@
 #include "platform/accessible_ids.h"
 #include "platform/application.h"
 #include "platform/controls.h"
+#include "platform/error_report.h"
 #include "platform/open_url.h"
 #include "texts/declarations.h"
 
@@ -48,6 +49,33 @@ gboolean FilterLinkRelease(GtkWidget* box, GdkEventButton* event, gpointer) {
   const bool inside =
       event->x >= 0 && event->y >= 0 && event->x < area.width && event->y < area.height;
   return event->button == 1 && inside ? FALSE : TRUE;
+}
+
+// The link is a Tab stop: Enter or Space opens it, as a click does.
+gboolean OpenLinkByKey(GtkWidget*, GdkEventKey* event, gpointer form) {
+  if (event->state & gtk_accelerator_get_default_mod_mask()) return FALSE;
+  switch (event->keyval) {
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+    case GDK_KEY_space:
+    case GDK_KEY_KP_Space:
+      Platform::Guarded([form] { static_cast<TAboutForm*>(form)->UrlLabelClick(nullptr); });
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+// The focused link shows the theme's focus mark around it, as a focused button does.
+gboolean DrawLinkFocus(GtkWidget* box, GdkEventExpose* event, gpointer) {
+  if (!gtk_widget_has_focus(box)) return FALSE;
+  GtkAllocation area;
+  gtk_widget_get_allocation(box, &area);
+  gtk_paint_focus(gtk_widget_get_style(box), gtk_widget_get_window(box),
+                  gtk_widget_get_state(box), &event->area, box, "link", 0, 0, area.width,
+                  area.height);
+  return FALSE;
 }
 
 // The OK button's modal result: it ends the modal showing by hiding the window.
@@ -92,17 +120,32 @@ void TAboutForm::Loaded() {
   g_signal_connect(Find("UrlLabelBox"), "realize", G_CALLBACK(SetHandCursor), nullptr);
   g_signal_connect(Find("UrlLabelBox"), "button-release-event", G_CALLBACK(FilterLinkRelease),
                    nullptr);
+  GtkWidget* link = GTK_WIDGET(Find("UrlLabelBox"));
+  gtk_widget_set_can_focus(link, TRUE);
+  g_signal_connect(link, "key-press-event", G_CALLBACK(OpenLinkByKey), this);
+  g_signal_connect_after(link, "expose-event", G_CALLBACK(DrawLinkFocus), nullptr);
   g_signal_connect(OkButton, "clicked", G_CALLBACK(OkButtonClicked), this);
   g_signal_connect(window, "key-press-event", G_CALLBACK(CloseOnEscape), this);
   // Announced as a dialog (a plain window's accessible is a frame), named by its title.
   Platform::SetAccessibleRole(window, ATK_ROLE_DIALOG);
+  // The name, version and description are read with the dialog, as its description; the logo
+  // is named like the program; the group boxes have no visible title and are not read.
+  Platform::SetDescribedBy(window, {GTK_WIDGET(Label2), GTK_WIDGET(Label3),
+                                    GTK_WIDGET(DescriptionLabel)});
+  Platform::SetAccessibleName(GTK_WIDGET(Logo), kApplicationName);
+  for (GtkFrame* box : {GroupBox1, GroupBox2, GroupBox3}) {
+    Platform::SetAccessibleName(GTK_WIDGET(box), "");
+  }
+  Platform::SetAccessibleRole(link, ATK_ROLE_LINK);
   Platform::PaintRule(GTK_WIDGET(Panel1), window);
   Platform::SetPicture(Logo, Images::kLogoImage, Images::kLogoImage2x, Scale());
   Platform::SetPicture(Get<GtkImage>("OkButtonImage"), Images::kOkButtonImage,
                        Images::kOkButtonImage2x, Scale());
   Platform::UseImageButtonStyle(OkButton, Scale());
   // The link shows the address with a closing "/".
-  gtk_label_set_text(UrlLabel, (std::string(AboutUrl) + "/").c_str());
+  const std::string shown = std::string(AboutUrl) + "/";
+  gtk_label_set_text(UrlLabel, shown.c_str());
+  Platform::SetAccessibleName(link, shown.c_str());
 }
 
 // Run before each showing and again at each activation: only a text that changed is written.
@@ -112,6 +155,9 @@ void TAboutForm::Translate(GObject*) {
   Platform::SetText(Label2, kApplicationName);
   Platform::SetText(Label3, kVersion);
   Platform::SetText(DescriptionLabel, Text(kDescriptionString));
+  Platform::SetAccessibleDescription(
+      GTK_WIDGET(Window()),
+      (std::string(kApplicationName) + ", " + kVersion + ", " + Text(kDescriptionString)).c_str());
 }
 
 void TAboutForm::FormActivate(GObject*) {
@@ -120,8 +166,10 @@ void TAboutForm::FormActivate(GObject*) {
 
 // The texts are written before the window is shown too: the controls are fitted to the texts
 // they will show, not to the placeholders.
+// OK has the focus at every showing, also when the link had it when the window was last closed.
 void TAboutForm::DoShow() {
   Translate();
+  gtk_widget_grab_focus(GTK_WIDGET(OkButton));
 }
 
 // The browser starts on its own; whether one was found is of no interest here.

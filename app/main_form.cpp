@@ -3,11 +3,13 @@
 #include "app/main_form.h"
 
 #include <array>
+#include <vector>
 
 #include <gdk/gdkkeysyms.h>
 
 #include "app/entry_rules.h"
 #include "calculators/led.h"
+#include "calculators/led_power.h"
 #include "calculators/rail_code.h"
 #include "calculators/regulator.h"
 #include "calculators/scale.h"
@@ -15,6 +17,7 @@
 #include "platform/accessible_ids.h"
 #include "platform/application.h"
 #include "platform/controls.h"
+#include "platform/error_report.h"
 #include "platform/glib_ptr.h"
 #include "texts/declarations.h"
 #include "texts/translation.h"
@@ -44,35 +47,72 @@ constexpr TFocusChain kFocusChains[] = {
     {"CurrentRegulGroupBoxClient", {"CurrentRegulNormCheckBox", "CurrentRegulEdit", nullptr, nullptr}},
 };
 
-// Each input and each result is named for assistive technology by the caption beside it; the
-// two scale entries by the radio buttons that choose which of them is typed.
+// Each input and each result is named for assistive technology by the caption beside it, and
+// an input by its unit too; the two scale entries by the radio buttons that choose which of
+// them is typed.
 struct TCaption {
   const char* control;
   const char* caption;
+  const char* unit;
 };
 constexpr TCaption kCaptions[] = {
-    {"ScaleComboBox", "ScaleLabel"},
-    {"RealEdit", "RealRadioButton"},
-    {"ReduceEdit", "ReduceRadioButton"},
-    {"CodeComboBox", "CodeLabel"},
-    {"HighUnitLabel", "HeightLabel"},
-    {"LedColorComboBox", "LedColorLabel"},
-    {"LedVoltageComboBox", "LedVoltageLabel"},
-    {"LedVoltageComboBoxEntry", "LedVoltageLabel"},
-    {"LedResistorUnitLabel", "LedResistorLabel"},
-    {"LedCurrentUnitLabel", "LedCurrentLabel"},
-    {"RegulComboBox", "RegulTypeLabel"},
-    {"VoltageRegulEdit", "VoltageRegulLabel"},
-    {"VoltageRegulResistorUnitLabel", "VoltageRegulResistorLabel"},
-    {"VoltageRegulUnitLabel2", "VoltageRegulLabel2"},
-    {"CurrentRegulEdit", "CurrentRegulLabel"},
-    {"CurrentRegulResistorUnitLabel", "CurrentRegulResistorLabel"},
-    {"CurrentRegulUnitLabel2", "CurrentRegulLabel2"},
+    {"ScaleComboBox", "ScaleLabel", nullptr},
+    {"RealEdit", "RealRadioButton", "RealUnitLabel"},
+    {"ReduceEdit", "ReduceRadioButton", "ReduceUnitLabel"},
+    {"CodeComboBox", "CodeLabel", nullptr},
+    {"HighUnitLabel", "HeightLabel", nullptr},
+    {"LedColorComboBox", "LedColorLabel", nullptr},
+    {"LedVoltageComboBox", "LedVoltageLabel", "LedVoltageUnitLabel"},
+    {"LedVoltageComboBoxEntry", "LedVoltageLabel", "LedVoltageUnitLabel"},
+    {"LedResistorUnitLabel", "LedResistorLabel", nullptr},
+    {"LedCurrentUnitLabel", "LedCurrentLabel", nullptr},
+    {"LedPowerUnitLabel", "LedPowerLabel", nullptr},
+    {"LedRatingUnitLabel", "LedRatingLabel", nullptr},
+    // The bands are the recommended resistor's; the picture is named by their words.
+    {"LedBandsLabel", "LedResistorLabel", nullptr},
+    {"LedBandsImage", "LedBandsLabel", nullptr},
+    {"RegulComboBox", "RegulTypeLabel", nullptr},
+    {"VoltageRegulEdit", "VoltageRegulLabel", "VoltageRegulUnitLabel"},
+    {"VoltageRegulResistorUnitLabel", "VoltageRegulResistorLabel", nullptr},
+    {"VoltageRegulUnitLabel2", "VoltageRegulLabel2", nullptr},
+    {"CurrentRegulEdit", "CurrentRegulLabel", "CurrentRegulUnitLabel"},
+    {"CurrentRegulResistorUnitLabel", "CurrentRegulResistorLabel", nullptr},
+    {"CurrentRegulUnitLabel2", "CurrentRegulLabel2", nullptr},
+};
+
+// The results each input changes, for assistive technology: a screen reader speaks them when
+// they change while the input has the focus, and reads them with the input. On the scale tab
+// each entry is the other's result.
+struct TResults {
+  const char* input;
+  std::array<const char*, 6> results;
+};
+constexpr TResults kResults[] = {
+    {"ScaleComboBox", {"RealEdit", "ReduceEdit"}},
+    {"RealEdit", {"ReduceEdit"}},
+    {"ReduceEdit", {"RealEdit"}},
+    {"CodeComboBox", {"HighUnitLabel"}},
+    {"LedColorComboBox", {"LedResistorUnitLabel", "LedCurrentUnitLabel", "LedPowerUnitLabel", "LedRatingUnitLabel",
+      "LedBandsLabel"}},
+    {"LedVoltageComboBox", {"LedResistorUnitLabel", "LedCurrentUnitLabel", "LedPowerUnitLabel", "LedRatingUnitLabel",
+      "LedBandsLabel"}},
+    {"LedVoltageComboBoxEntry", {"LedResistorUnitLabel", "LedCurrentUnitLabel", "LedPowerUnitLabel", "LedRatingUnitLabel",
+      "LedBandsLabel"}},
+    {"LedLPCheckBox", {"LedResistorUnitLabel", "LedCurrentUnitLabel", "LedPowerUnitLabel", "LedRatingUnitLabel",
+      "LedBandsLabel"}},
+    {"LedNormCheckBox", {"LedResistorUnitLabel", "LedCurrentUnitLabel", "LedPowerUnitLabel", "LedRatingUnitLabel",
+      "LedBandsLabel"}},
+    {"RegulComboBox",
+     {"VoltageRegulResistorUnitLabel", "VoltageRegulUnitLabel2", "CurrentRegulResistorUnitLabel",
+      "CurrentRegulUnitLabel2"}},
+    {"VoltageRegulEdit", {"VoltageRegulResistorUnitLabel", "VoltageRegulUnitLabel2"}},
+    {"VoltageRegulNormCheckBox", {"VoltageRegulResistorUnitLabel", "VoltageRegulUnitLabel2"}},
+    {"CurrentRegulEdit", {"CurrentRegulResistorUnitLabel", "CurrentRegulUnitLabel2"}},
+    {"CurrentRegulNormCheckBox", {"CurrentRegulResistorUnitLabel", "CurrentRegulUnitLabel2"}},
 };
 
 // Ctrl+Page Down and Ctrl+Page Up switch tabs from anywhere in the window. The tabs' own keys
-// work only while the focus is on the tabs or inside a page, and the window opens with the
-// focus on Quit.
+// work only while the focus is on the tabs or inside a page, not on Quit or About.
 gboolean SwitchTabsByKeys(GtkWidget* window, GdkEventKey* event, gpointer pageControl) {
   if ((event->state & gtk_accelerator_get_default_mod_mask()) != GDK_CONTROL_MASK) return FALSE;
   int step = 0;
@@ -86,6 +126,40 @@ gboolean SwitchTabsByKeys(GtkWidget* window, GdkEventKey* event, gpointer pageCo
   gboolean switched = FALSE;
   g_signal_emit_by_name(pages, "change-current-page", step, &switched);
   return TRUE;
+}
+
+constexpr char kFirstFocusGiven[] = "velmora-first-focus-given";
+
+bool FirstFocusGiven(GtkWidget* window) {
+  return g_object_get_data(G_OBJECT(window), kFirstFocusGiven) != nullptr;
+}
+
+// Gives the focus to the first control of the page in front, unless the user has put it
+// somewhere already.
+gboolean FocusFirstInput(gpointer form) {
+  auto* mainForm = static_cast<TMainForm*>(form);
+  GtkWindow* window = mainForm->Window();
+  if (!window || gtk_window_get_focus(window)) return FALSE;
+  Platform::ReportActiveAgain(window);
+  GtkNotebook* pages = mainForm->PageControl;
+  GtkWidget* page = gtk_notebook_get_nth_page(pages, gtk_notebook_get_current_page(pages));
+  if (page) gtk_widget_child_focus(page, GTK_DIR_TAB_FORWARD);
+  return FALSE;
+}
+
+// GTK puts the focus on the first control of the window (Quit) when it is shown: it is taken
+// back until the window is active, so that the window's activation reaches assistive technology
+// before any control's focus.
+void UnfocusUntilActive(GtkWidget* window, gpointer) {
+  if (!FirstFocusGiven(window)) gtk_window_set_focus(GTK_WINDOW(window), nullptr);
+}
+
+// The first activation gives the focus, from an idle moment: by then the toolkit has reported
+// the activation itself.
+void FocusFirstInputWhenActive(GObject* window, GParamSpec*, gpointer form) {
+  if (FirstFocusGiven(GTK_WIDGET(window)) || !gtk_window_is_active(GTK_WINDOW(window))) return;
+  g_object_set_data(window, kFirstFocusGiven, GINT_TO_POINTER(1));
+  g_idle_add_full(G_PRIORITY_HIGH_IDLE, FocusFirstInput, form, nullptr);
 }
 
 GtkEntry* ComboEntry(GtkComboBox* combo) { return GTK_ENTRY(gtk_bin_get_child(GTK_BIN(combo))); }
@@ -132,6 +206,10 @@ void TMainForm::Loaded() {
   LedNormCheckBox = Get<GtkToggleButton>("LedNormCheckBox");
   LedResistorUnitLabel = Get<GtkLabel>("LedResistorUnitLabel");
   LedCurrentUnitLabel = Get<GtkLabel>("LedCurrentUnitLabel");
+  LedPowerUnitLabel = Get<GtkLabel>("LedPowerUnitLabel");
+  LedRatingUnitLabel = Get<GtkLabel>("LedRatingUnitLabel");
+  LedBandsLabel = Get<GtkLabel>("LedBandsLabel");
+  LedBandsImage = Get<GtkImage>("LedBandsImage");
   RegulComboBox = Get<GtkComboBox>("RegulComboBox");
   VoltageRegulEdit = Get<GtkEntry>("VoltageRegulEdit");
   VoltageRegulNormCheckBox = Get<GtkToggleButton>("VoltageRegulNormCheckBox");
@@ -152,6 +230,18 @@ void TMainForm::Loaded() {
                        Images::kAboutButtonImage2x, Scale());
   Platform::UseImageButtonStyle(QuitButton, Scale());
   Platform::UseImageButtonStyle(AboutButton, Scale());
+  // The bands are drawn at run time at the size of their box, which the layout has scaled, into
+  // a picture that starts blank.
+  int bandsWidth = 0;
+  int bandsHeight = 0;
+  gtk_widget_get_size_request(GTK_WIDGET(LedBandsImage), &bandsWidth, &bandsHeight);
+  const Platform::TObjectRef<GdkPixbuf> bands(
+      gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, bandsWidth, bandsHeight));
+  gdk_pixbuf_fill(bands.get(), 0);
+  gtk_image_set_from_pixbuf(LedBandsImage, bands.get());
+  Bands.reset();
+  BandsPicture.reset();
+  g_signal_connect(LedBandsImage, "map", G_CALLBACK(BandsImageMapped), this);
   for (const TFocusChain& chain : kFocusChains) {
     Platform::TGlibList children;
     for (const char* child : chain.children) {
@@ -161,8 +251,25 @@ void TMainForm::Loaded() {
   }
   g_signal_connect(window, "key-press-event", G_CALLBACK(SwitchTabsByKeys), PageControl);
   for (const TCaption& c : kCaptions) {
-    Platform::SetCaption(GTK_WIDGET(Find(c.control)), GTK_WIDGET(Find(c.caption)));
+    Platform::SetCaption(GTK_WIDGET(Find(c.control)), GTK_WIDGET(Find(c.caption)),
+                         c.unit ? GTK_WIDGET(Find(c.unit)) : nullptr);
   }
+  // A picture that says something, not an icon (the toolkit's role for every picture).
+  Platform::SetAccessibleRole(GTK_WIDGET(LedBandsImage), ATK_ROLE_IMAGE);
+  for (const TResults& r : kResults) {
+    std::vector<GtkWidget*> results;
+    for (const char* result : r.results) {
+      if (result) results.push_back(GTK_WIDGET(Find(result)));
+    }
+    Platform::SetResults(GTK_WIDGET(Find(r.input)), results);
+  }
+  Platform::OneTabStopForEditableList(LedVoltageComboBox);
+  Platform::AnnounceCurrentTabOnly(PageControl);
+  // The window opens with the focus on the first control of the page in front, never on Quit,
+  // where Enter would end the program. It is given once the window is active, so that a screen
+  // reader hears the window (its title) before the control.
+  g_signal_connect_after(window, "show", G_CALLBACK(UnfocusUntilActive), this);
+  g_signal_connect(window, "notify::is-active", G_CALLBACK(FocusFirstInputWhenActive), this);
 
   // A second copy still builds both windows, but shows nothing and ends when first idle.
   if (!UniqueInstance.Register()) Platform::Application.TerminateWhenIdle();
@@ -234,13 +341,43 @@ void TMainForm::CodeChange(GObject*) {
 }
 
 void TMainForm::LedChange(GObject*) {
-  const EntryRules::TReading supply =
+  const EntryRules::TReading reading =
       EntryRules::ReadNumber(gtk_entry_get_text(ComboEntry(LedVoltageComboBox)));
-  const LedResult result =
-      ComputeLed(gtk_combo_box_get_active(LedColorComboBox), supply.special ? 0.0L : supply.value,
-                 IsTicked(LedLPCheckBox), IsTicked(LedNormCheckBox));
+  const int colour = gtk_combo_box_get_active(LedColorComboBox);
+  const long double supply = reading.special ? 0.0L : reading.value;
+  const bool lowPower = IsTicked(LedLPCheckBox);
+  const bool e24 = IsTicked(LedNormCheckBox);
+  const LedResult result = ComputeLed(colour, supply, lowPower, e24);
   SetText(LedResistorUnitLabel, result.resistor);
   SetText(LedCurrentUnitLabel, result.current);
+  // What the resistor just shown dissipates, what to buy, and how to find it in a drawer.
+  const LedPowerResult power = ComputeLedPower(result, colour, supply, lowPower, e24);
+  SetText(LedPowerUnitLabel, power.power);
+  SetText(LedRatingUnitLabel, power.rating);
+  SetText(LedBandsLabel, power.bands);
+  ShowBands(power.colours);
+}
+
+void TMainForm::ShowBands(const std::optional<Images::TBands>& bands) {
+  if (bands == Bands) return;
+  Bands = bands;
+  if (BandsPicture) PaintBands();
+}
+
+void TMainForm::PaintBands() {
+  GdkPixbuf* picture = gtk_image_get_pixbuf(LedBandsImage);
+  BandsPicture->Paint(Bands, gdk_pixbuf_get_pixels(picture), gdk_pixbuf_get_rowstride(picture));
+  gtk_widget_queue_draw(GTK_WIDGET(LedBandsImage));
+}
+
+void TMainForm::BandsImageMapped(GtkWidget* image, gpointer form) {
+  Platform::Guarded([&] {
+    auto* self = static_cast<TMainForm*>(form);
+    if (self->BandsPicture) return;
+    GdkPixbuf* picture = gtk_image_get_pixbuf(GTK_IMAGE(image));
+    self->BandsPicture.emplace(gdk_pixbuf_get_width(picture), gdk_pixbuf_get_height(picture));
+    self->PaintBands();
+  });
 }
 
 void TMainForm::RegulChange(GObject*) {

@@ -2,10 +2,12 @@
 // The main window: four calculator tabs, the About and Quit buttons.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <gtk/gtk.h>
 
+#include "images/resistor_picture.h"
 #include "platform/form.h"
 #include "platform/unique_instance.h"
 
@@ -34,6 +36,10 @@ class TMainForm : public Platform::TForm {
   GtkToggleButton* LedNormCheckBox = nullptr;
   GtkLabel* LedResistorUnitLabel = nullptr;
   GtkLabel* LedCurrentUnitLabel = nullptr;
+  GtkLabel* LedPowerUnitLabel = nullptr;
+  GtkLabel* LedRatingUnitLabel = nullptr;
+  GtkLabel* LedBandsLabel = nullptr;
+  GtkImage* LedBandsImage = nullptr;
   GtkComboBox* RegulComboBox = nullptr;
   GtkEntry* VoltageRegulEdit = nullptr;
   GtkToggleButton* VoltageRegulNormCheckBox = nullptr;
@@ -73,7 +79,17 @@ class TMainForm : public Platform::TForm {
   void DoCreate() override { FormCreate(); }
 
  private:
+  // Shows these bands in LedBandsImage (none: a blank picture).
+  void ShowBands(const std::optional<Images::TBands>& bands);
+  void PaintBands();
+  static void BandsImageMapped(GtkWidget* image, gpointer form);
+
   bool ReduceMode = false;
+  // The bands LedBandsImage shows. Its resistor is drawn, at the image's size, when the LED page
+  // is first shown (a start-up that never shows it never draws it); from then on the picture is
+  // repainted whenever the bands change.
+  std::optional<Images::TBands> Bands;
+  std::optional<Images::TResistorPicture> BandsPicture;
 };
 
 extern TMainForm* MainForm;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // libFuzzer target: any bytes as a PO catalogue. The reader must neither crash nor trip a
 // sanitizer, and what it accepts is what GTK may be handed: valid UTF-8 without NUL. Applied
-// to the interface texts, a catalogue leaves each text its French default or a bounded text.
+// to the interface texts, a catalogue leaves each text its French default or a bounded text that
+// breaks no line.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +27,20 @@ void CheckText(const std::string& text) {
   if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
     Fail("accepted text is not valid UTF-8 (or holds NUL)");
   }
+}
+
+// By GLib's Unicode tables, not the rule's own bytes: a character that forces a line break
+// (LF, VT, FF, CR, NEL, U+2028, U+2029) or any other control.
+bool BreaksALine(const std::string& text) {
+  for (const char* p = text.c_str(); *p; p = g_utf8_next_char(p)) {
+    const gunichar c = g_utf8_get_char(p);
+    const GUnicodeBreakType type = g_unichar_break_type(c);
+    if (type == G_UNICODE_BREAK_MANDATORY || type == G_UNICODE_BREAK_CARRIAGE_RETURN ||
+        type == G_UNICODE_BREAK_LINE_FEED || type == G_UNICODE_BREAK_NEXT_LINE ||
+        g_unichar_type(c) == G_UNICODE_CONTROL)
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -63,6 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const Declarations::TInterfaceText& t : texts) {
     if (t.current != t.defaultValue && InterfaceTextFault(t.current)) {
       Fail("a text the bound refuses was applied");
+    }
+    if (t.current != t.defaultValue && BreaksALine(t.current)) {
+      Fail("an applied text breaks its line");
     }
   }
   return 0;

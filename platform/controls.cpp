@@ -97,4 +97,11 @@ void SetText(GtkWindow* window, const std::string& text) {
   SetIfChanged(window, text, gtk_window_get_title, gtk_window_set_title);
 }
 
+void OneTabStopForEditableList(GtkComboBox* combo) {
+  // Only the entry is in the list's focus chain. The button keeps its focus padding (a button
+  // that cannot take the focus draws its arrow larger) and takes the focus when clicked.
+  const TGlibList chain(g_list_append(nullptr, gtk_bin_get_child(GTK_BIN(combo))));
+  gtk_container_set_focus_chain(GTK_CONTAINER(combo), chain.get());
+}
+
 }  // namespace Platform

@@ -38,6 +38,10 @@ void SetText(GtkButton* button, const std::string& text);
 void SetText(GtkFrame* frame, const std::string& text);
 void SetText(GtkWindow* window, const std::string& text);
 
+// An editable list is one Tab stop, its entry: Tab passes over its arrow button (a second stop
+// that sounds the same and ignores typing). Alt+Down and the mouse still open it.
+void OneTabStopForEditableList(GtkComboBox* combo);
+
 // A borderless panel used as a horizontal rule takes the theme's window-text colour.
 void PaintRule(GtkWidget* rule, GtkWidget* window);
 

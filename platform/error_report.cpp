@@ -8,6 +8,7 @@
 #include <gtk/gtk.h>
 
 #include "platform/application.h"
+#include "platform/glib_ptr.h"
 
 namespace Platform {
 namespace {
@@ -40,9 +41,19 @@ TReportAnswer RunDialog(const std::string& title, const std::string& text) {
   gtk_widget_set_name(dialog, "ErrorReport");
   gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+  // Another X client can destroy the box while it runs (a window manager's forced close,
+  // XDestroyWindow): the toolkit then destroys the widget and its run returns with no answer.
+  // Our own reference keeps the object readable until we are done with it, and the flag says
+  // whether it still needs destroying.
+  bool destroyed = false;
+  const TObjectRef<GtkWidget> held(GTK_WIDGET(g_object_ref(dialog)));
+  g_signal_connect(dialog, "destroy",
+                   G_CALLBACK(+[](GtkWidget*, gpointer flag) { *static_cast<bool*>(flag) = true; }),
+                   &destroyed);
   const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
-  gtk_widget_destroy(dialog);
-  // Closing the box from its title bar ignores the error, as OK does.
+  if (!destroyed) gtk_widget_destroy(dialog);
+  // Closing the box from its title bar, or losing it to another client, ignores the error, as
+  // OK does.
   return response == GTK_RESPONSE_CANCEL ? TReportAnswer::kCancel : TReportAnswer::kOk;
 }
 
@@ -77,9 +88,7 @@ std::string ErrorReportText(std::string_view message) {
   if (text.empty() || text.back() != '.') text += '.';
   // GTK refuses invalid UTF-8 in a label; a 32-byte cut can split a character.
   if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
-    gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
-    text = valid;
-    g_free(valid);
+    text = TakeString(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
   }
   text += "\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.";
   return text;

@@ -27,8 +27,12 @@ class TUniqueInstance {
   int fd_ = -1;
 };
 
-// The display part of the lock file's name: ":0", ":0.1" and "unix:0" are the same server
-// ("0"); a remote one keeps its host ("host_10"). Empty for a name that is no X display name.
+// The display part of the lock file's name, one per server whatever the spelling: ":0",
+// ":00", ":0.1" and "unix:0" are the local server 0 ("0"); the loopback names ("localhost",
+// "127.0.0.1", "::1") reach this machine over TCP ("localhost_10"; Register takes the local
+// name's lock instead when the server says it is the local one); another host keeps its name,
+// in lower case ("host_10"). The display number is read as a number, the screen is ignored.
+// Empty for a name that is no X display name.
 std::string DisplayKey(std::string_view displayName);
 
 // The lock file that stands for the identifier on a display, in a directory that only this

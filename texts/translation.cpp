@@ -81,6 +81,10 @@ const char* InterfaceTextFault(std::string_view text) {
     const bool c1 =
         byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
     if (byte < 0x20 || byte == 0x7F || c1) return "a control character";
+    // U+2028 and U+2029 (E2 80 A8, E2 80 A9) break the line as a newline does; the other
+    // forced breaks (LF, VT, FF, CR, NEL) are controls, refused above.
+    if (byte == 0xE2 && text.substr(i + 1, 2) == "\x80\xA8") return "a line separator";
+    if (byte == 0xE2 && text.substr(i + 1, 2) == "\x80\xA9") return "a paragraph separator";
   }
   if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
     return "not valid UTF-8";

@@ -36,8 +36,12 @@ inline constexpr std::size_t kMaxInterfaceTextBytes = 255;
 // than kMaxInterfaceTextBytes bytes (text shaping costs grow faster than the length, and a
 // window is built while the single-instance guard is held), a control character (C0
 // U+0000-U+001F, DEL, C1 U+0080-U+009F: escape sequences, bells, line and tab breaks do not
-// belong in a caption), or invalid UTF-8. Format characters real scripts need (combining marks,
-// U+200E/U+200F, U+061C, ZWJ, ZWNJ) are ordinary text here.
+// belong in a caption), the line and paragraph separators U+2028 and U+2029 (a caption cut
+// in two lines; with the controls, every character that forces a line break), or invalid
+// UTF-8. Format characters real scripts need (combining marks, the direction marks, embeddings,
+// overrides and isolates U+200E/U+200F, U+061C, U+202A-U+202E, U+2066-U+2069, ZWJ, ZWNJ) are
+// ordinary text here: they reorder or join characters within the one line of their own text,
+// and break nothing.
 const char* InterfaceTextFault(std::string_view text);
 
 // The applying rule for one read catalogue. Every text starts again from its built-in default:

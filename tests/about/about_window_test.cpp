@@ -517,6 +517,35 @@ TEST_F(AboutWindow, LinkStartsTheBrowserOnTheAboutUrlWithoutWaitingForIt) {
   }));
 }
 
+// The link is the Tab stop after OK (and before it again), and Enter or Space on it opens the
+// address as a click does; the window stays open. Escape still closes it from there.
+TEST_F(AboutWindow, LinkIsReachedWithTabAndOpenedWithEnterOrSpace) {
+  for (const char* key : {"Return", "space"}) {
+    SCOPED_TRACE(key);
+    FakeBrowser browser;
+    ASSERT_TRUE(WaitUntil(FakeBrowser::HasDefault, 5000)) << "the fake browser is not found";
+    bool closed = false;
+    ASSERT_TRUE(WhileAboutOpen([&] {
+      PressKey("Tab");
+      ASSERT_TRUE(WaitUntil([] { return gtk_widget_has_focus(A("UrlLabelBox")); }, 2000));
+      PressKey(key);
+      EXPECT_TRUE(WaitUntil([&] { return browser.Started(); }, 5000));
+      browser.Release();
+      EXPECT_TRUE(WaitUntil([&] { return browser.Finished(); }, 5000));
+      EXPECT_EQ(browser.Opened(), AboutUrl);
+      EXPECT_TRUE(AboutVisible());
+      PressKey("Tab");
+      EXPECT_TRUE(WaitUntil([] { return gtk_widget_has_focus(A("OkButton")); }, 2000));
+      PressKey("Tab", "Shift_L");
+      EXPECT_TRUE(WaitUntil([] { return gtk_widget_has_focus(A("UrlLabelBox")); }, 2000));
+      PressKey("Escape");
+      closed = WaitUntil([] { return !AboutVisible(); });
+    }));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(ErrorReportMessage(), "");
+  }
+}
+
 TEST_F(AboutWindow, ControlsSitAtTheirDesignPositions) {
   struct TPlace {
     const char* id;

@@ -57,11 +57,33 @@ constexpr char kCatalogue[] =
     "#: declarations.aboutstring\nmsgid \"À propos...\"\nmsgstr \"Pri...\"\n\n"
     "#: declarations.quitstring\nmsgid \"Quitter\"\nmsgstr \"Eliri\"\n";
 
-// The text shown for a French text in this run.
+// The text shown for a French text in this run; in a name with a unit ("Réel, m"), the
+// caption's.
 std::string Shown(const std::string& french) {
   if (!Translated()) return french;
   const auto found = kTranslations.find(french);
-  return found == kTranslations.end() ? french : found->second;
+  if (found != kTranslations.end()) return found->second;
+  const std::size_t comma = french.find(", ");
+  if (comma == std::string::npos) return french;
+  const auto caption = kTranslations.find(french.substr(0, comma));
+  return caption == kTranslations.end() ? french : caption->second + french.substr(comma);
+}
+
+// What assistive technology hears while the main window first appears, as the AT-SPI bridge
+// listens for it, in order: "active <id>" for a window's activation, "focused <id>" for a
+// control taking the focus.
+std::vector<std::string>& StartUpEvents() {
+  static std::vector<std::string> events;
+  return events;
+}
+
+gboolean RecordStateChange(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+  if (count < 3 || !g_value_get_boolean(&values[2])) return TRUE;
+  const std::string state = g_value_get_string(&values[1]);
+  if (state != "active" && state != "focused") return TRUE;
+  const gchar* id = atk_object_get_accessible_id(ATK_OBJECT(g_value_get_object(&values[0])));
+  StartUpEvents().push_back(state + " " + (id ? id : "?"));
+  return TRUE;
 }
 
 // Both windows for the whole binary, created (in the translated run) with the test catalogue as
@@ -86,8 +108,13 @@ class TAccessibilityEnvironment : public testing::Environment {
     unsetenv("LC_ALL");
     fs::current_path(home);
     fs::remove_all(work);
+    const guint listener =
+        atk_add_global_event_listener(RecordStateChange, "Gtk:AtkObject:state-change");
     MainForm->Show();
     ASSERT_TRUE(ShowAndFocus(MainForm->Window()));
+    WaitUntil([] { return StartUpEvents().size() >= 2; }, 2000);
+    Pump(100);
+    atk_remove_global_event_listener(listener);
   }
 };
 const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new TAccessibilityEnvironment);
@@ -139,8 +166,10 @@ std::vector<std::string> Targets(AtkObject* object, AtkRelationType type) {
   return ids;
 }
 
-// A result's name is the value it shows, whatever that is when the test reads it.
+// A result's name is the value it shows, whatever that is when the test reads it; a picture's
+// is the text its caption shows.
 constexpr const char* kItsValue = nullptr;
+constexpr const char* kItsCaption = nullptr;
 
 struct TControl {
   const char* id;
@@ -156,14 +185,16 @@ const TControl kControls[] = {
     {"AboutButton", ATK_ROLE_PUSH_BUTTON, "À propos...", "", {}},
     {"PageControl", ATK_ROLE_PAGE_TAB_LIST, "", "", {}},
     // Scale: the two entries are named by the radio buttons that choose which one is typed.
+    // An input with a unit is named by its caption and its unit, and not labelled by the
+    // caption: a screen reader reads a labelled control's labels instead of its name.
     {"ScaleLabel", ATK_ROLE_LABEL, "Échelle", "", {"ScaleComboBox"}},
     {"ScaleComboBox", ATK_ROLE_COMBO_BOX, "Échelle", "ScaleLabel", {}},
     {"GroupBox", ATK_ROLE_PANEL, "Résultats", "", {}},
     {"RealRadioButton", ATK_ROLE_RADIO_BUTTON, "Réel", "", {"RealEdit"}},
-    {"RealEdit", ATK_ROLE_TEXT, "Réel", "RealRadioButton", {}},
+    {"RealEdit", ATK_ROLE_TEXT, "Réel, m", "", {}},
     {"RealUnitLabel", ATK_ROLE_LABEL, "m", "", {}},
     {"ReduceRadioButton", ATK_ROLE_RADIO_BUTTON, "Réduit", "", {"ReduceEdit"}},
-    {"ReduceEdit", ATK_ROLE_TEXT, "Réduit", "ReduceRadioButton", {}},
+    {"ReduceEdit", ATK_ROLE_TEXT, "Réduit, mm", "", {}},
     {"ReduceUnitLabel", ATK_ROLE_LABEL, "mm", "", {}},
     // Rail code.
     {"CodeLabel", ATK_ROLE_LABEL, "Code", "", {"CodeComboBox"}},
@@ -178,21 +209,33 @@ const TControl kControls[] = {
      "Tension",
      "",
      {"LedVoltageComboBox", "LedVoltageComboBoxEntry"}},
-    {"LedVoltageComboBox", ATK_ROLE_COMBO_BOX, "Tension", "LedVoltageLabel", {}},
-    {"LedVoltageComboBoxEntry", ATK_ROLE_TEXT, "Tension", "LedVoltageLabel", {}},
+    {"LedVoltageComboBox", ATK_ROLE_COMBO_BOX, "Tension, V", "", {}},
+    {"LedVoltageComboBoxEntry", ATK_ROLE_TEXT, "Tension, V", "", {}},
     {"LedVoltageUnitLabel", ATK_ROLE_LABEL, "V", "", {}},
     {"LedLPCheckBox", ATK_ROLE_CHECK_BOX, "Basse consommation (2 mA)", "", {}},
-    {"LedResistorLabel", ATK_ROLE_LABEL, "Résistance conseillée", "", {"LedResistorUnitLabel"}},
+    // The recommended resistor's caption also names its bands.
+    {"LedResistorLabel",
+     ATK_ROLE_LABEL,
+     "Résistance conseillée",
+     "",
+     {"LedBandsLabel", "LedResistorUnitLabel"}},
     {"LedResistorUnitLabel", ATK_ROLE_LABEL, kItsValue, "LedResistorLabel", {}},
     {"LedNormCheckBox", ATK_ROLE_CHECK_BOX, "Valeur normalisée (E24, 5 %)", "", {}},
     {"LedCurrentLabel", ATK_ROLE_LABEL, "Courant", "", {"LedCurrentUnitLabel"}},
     {"LedCurrentUnitLabel", ATK_ROLE_LABEL, kItsValue, "LedCurrentLabel", {}},
+    {"LedPowerLabel", ATK_ROLE_LABEL, "Puissance dissipée", "", {"LedPowerUnitLabel"}},
+    {"LedPowerUnitLabel", ATK_ROLE_LABEL, kItsValue, "LedPowerLabel", {}},
+    {"LedRatingLabel", ATK_ROLE_LABEL, "Puissance nominale conseillée", "", {"LedRatingUnitLabel"}},
+    {"LedRatingUnitLabel", ATK_ROLE_LABEL, kItsValue, "LedRatingLabel", {}},
+    // The bands in words, which also name their picture.
+    {"LedBandsLabel", ATK_ROLE_LABEL, kItsValue, "LedResistorLabel", {"LedBandsImage"}},
+    {"LedBandsImage", ATK_ROLE_IMAGE, kItsCaption, "LedBandsLabel", {}},
     // Regulators.
     {"RegulTypeLabel", ATK_ROLE_LABEL, "Régulateur", "", {"RegulComboBox"}},
     {"RegulComboBox", ATK_ROLE_COMBO_BOX, "Régulateur", "RegulTypeLabel", {}},
     {"VoltageRegulGroupBox", ATK_ROLE_PANEL, " Régulation de tension  ", "", {}},
     {"VoltageRegulLabel", ATK_ROLE_LABEL, "Tension", "", {"VoltageRegulEdit"}},
-    {"VoltageRegulEdit", ATK_ROLE_TEXT, "Tension", "VoltageRegulLabel", {}},
+    {"VoltageRegulEdit", ATK_ROLE_TEXT, "Tension, V", "", {}},
     {"VoltageRegulUnitLabel", ATK_ROLE_LABEL, "V", "", {}},
     {"VoltageRegulResistorLabel",
      ATK_ROLE_LABEL,
@@ -205,7 +248,7 @@ const TControl kControls[] = {
     {"VoltageRegulUnitLabel2", ATK_ROLE_LABEL, kItsValue, "VoltageRegulLabel2", {}},
     {"CurrentRegulGroupBox", ATK_ROLE_PANEL, " Régulation de courant ", "", {}},
     {"CurrentRegulLabel", ATK_ROLE_LABEL, "Courant", "", {"CurrentRegulEdit"}},
-    {"CurrentRegulEdit", ATK_ROLE_TEXT, "Courant", "CurrentRegulLabel", {}},
+    {"CurrentRegulEdit", ATK_ROLE_TEXT, "Courant, mA", "", {}},
     {"CurrentRegulUnitLabel", ATK_ROLE_LABEL, "mA", "", {}},
     {"CurrentRegulResistorLabel",
      ATK_ROLE_LABEL,
@@ -254,7 +297,9 @@ TEST_F(Accessibility, EveryControlHasItsRoleNameAndCaption) {
     AtkObject* object = found->second;
     EXPECT_EQ(atk_object_get_role(object), c.role)
         << atk_role_get_name(atk_object_get_role(object));
-    const std::string expected = c.name ? Shown(c.name) : LabelText(c.id);
+    const std::string expected = c.name                  ? Shown(c.name)
+                                 : GTK_IS_LABEL(W(c.id)) ? LabelText(c.id)
+                                                         : LabelText(c.labelledBy);
     EXPECT_EQ(Name(object), expected);
     const std::vector<std::string> labelledBy = Targets(object, ATK_RELATION_LABELLED_BY);
     EXPECT_EQ(labelledBy,
@@ -292,30 +337,258 @@ TEST_F(Accessibility, TabsAreNamedByTheirCaptions) {
   EXPECT_EQ(names, (std::vector<std::string>{"Échelle", "Code de rail", "LEDs", "Régulateurs"}));
 }
 
-// A caption whose text changes renames what it names, also when the accessibles exist already.
-TEST_F(Accessibility, NamesFollowTheirCaptions) {
-  AccessiblesById(MainForm->Window());
+// The window is announced (its activation, reported again just before the first focus in case
+// the first report went out before the screen reader listened) before any control takes the
+// focus, and the first control to take it is the first input of the page in front, never Quit.
+TEST_F(Accessibility, WindowIsAnnouncedBeforeTheFirstInputTakesTheFocus) {
+  std::vector<std::string> events = StartUpEvents();
+  const auto focused = std::find_if(events.begin(), events.end(), [](const std::string& e) {
+    return e.rfind("focused ", 0) == 0;
+  });
+  ASSERT_NE(focused, events.end()) << "no control took the focus";
+  EXPECT_EQ(*focused, "focused RealEdit");
+  const std::vector<std::string> before(events.begin(), focused);
+  EXPECT_EQ(before, (std::vector<std::string>{"active MainForm", "active MainForm"}));
+}
+
+// Each result is controlled by the inputs it is computed from, and each of those inputs
+// controls it: the ATK controlled-by and controller-for relations, both ways.
+TEST_F(Accessibility, ResultsAreRelatedToTheInputsTheyComeFrom) {
+  const std::vector<std::string> kLed = {"LedColorComboBox", "LedLPCheckBox", "LedNormCheckBox",
+                                         "LedVoltageComboBox", "LedVoltageComboBoxEntry"};
+  const std::vector<std::string> kVoltage = {"RegulComboBox", "VoltageRegulEdit",
+                                             "VoltageRegulNormCheckBox"};
+  const std::vector<std::string> kCurrent = {"CurrentRegulEdit", "CurrentRegulNormCheckBox",
+                                             "RegulComboBox"};
   const struct {
-    const char* caption;
-    std::vector<const char*> named;
+    const char* result;
+    std::vector<std::string> inputs;  // sorted
+  } kResults[] = {
+      {"RealEdit", {"ReduceEdit", "ScaleComboBox"}},
+      {"ReduceEdit", {"RealEdit", "ScaleComboBox"}},
+      {"HighUnitLabel", {"CodeComboBox"}},
+      {"LedResistorUnitLabel", kLed},
+      {"LedCurrentUnitLabel", kLed},
+      {"LedPowerUnitLabel", kLed},
+      {"LedRatingUnitLabel", kLed},
+      {"LedBandsLabel", kLed},
+      {"VoltageRegulResistorUnitLabel", kVoltage},
+      {"VoltageRegulUnitLabel2", kVoltage},
+      {"CurrentRegulResistorUnitLabel", kCurrent},
+      {"CurrentRegulUnitLabel2", kCurrent},
+  };
+  const std::map<std::string, AtkObject*> tree = AccessiblesById(MainForm->Window());
+  for (const auto& r : kResults) {
+    SCOPED_TRACE(r.result);
+    EXPECT_EQ(Targets(tree.at(r.result), ATK_RELATION_CONTROLLED_BY), r.inputs);
+    for (const std::string& input : r.inputs) {
+      const std::vector<std::string> controlled =
+          Targets(tree.at(input), ATK_RELATION_CONTROLLER_FOR);
+      EXPECT_NE(std::find(controlled.begin(), controlled.end(), r.result), controlled.end())
+          << input;
+    }
+  }
+}
+
+// A result that changes because the user changed an input is read out in the input's
+// description, with its caption and unit (and its group's title when the input is outside the
+// group), once per change and never half-written: that is what
+// a screen reader speaks without the focus moving, and reads with the input and on "where am
+// I". A list's chosen item, which the screen reader follows, carries the same description.
+TEST_F(Accessibility, ANewResultIsReadOutThroughTheFocusedInput) {
+  auto setList = [](const char* id, int index) {
+    gtk_combo_box_set_active(GTK_COMBO_BOX(W(id)), index);
+  };
+  auto setText = [](const char* id, const char* text) {
+    gtk_entry_set_text(GTK_ENTRY(W(id)), text);
+  };
+  auto tick = [](const char* id, bool ticked) {
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(W(id)), ticked);
+  };
+  const struct {
+    const char* page;
+    std::function<void()> setUp;
+    const char* input;  // focused
+    const char* key;    // a key name, or
+    const char* typed;  // a text typed over the entry's
+    std::string description;
   } kCases[] = {
-      {"ScaleLabel", {"ScaleComboBox"}},
-      {"RealRadioButton", {"RealEdit"}},
-      {"LedVoltageLabel", {"LedVoltageComboBox", "LedVoltageComboBoxEntry"}},
+      {"EchelleTabSheet",
+       [&] {
+         setList("ScaleComboBox", 10);
+         gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(W("RealRadioButton")), TRUE);
+         setText("RealEdit", "");
+       },
+       "RealEdit", nullptr, "8.7", Shown("Réduit") + " 100.0 mm"},
+      {"EchelleTabSheet", [&] { setText("RealEdit", "8.7"); }, "ScaleComboBox", "Down", nullptr,
+       Shown("Résultats") + ", " + Shown("Réel") + " 8.7 m, " + Shown("Réduit") + " 72.5 mm"},
+      {"CodeTabSheet", [&] { setList("CodeComboBox", 2); }, "CodeComboBox", "Down", nullptr,
+       "Hauteur de rail 2.11 mm"},
+      {"LedTabSheet",
+       [&] {
+         setList("LedColorComboBox", 1);
+         setText("LedVoltageComboBoxEntry", "12");
+         tick("LedLPCheckBox", false);
+         tick("LedNormCheckBox", true);
+       },
+       "LedColorComboBox", "Down", nullptr, "Résistance conseillée 510.0 Ω, Courant 19.6 mA"},
+      {"LedTabSheet", [] {}, "LedVoltageComboBoxEntry", nullptr, "9",
+       "Résistance conseillée 360.0 Ω, Courant 19.4 mA"},
+      {"LedTabSheet", [] {}, "LedLPCheckBox", "space", nullptr,
+       "Résistance conseillée 3.6 kΩ, Courant 1.9 mA"},
+      {"RegulatorTabSheet",
+       [&] {
+         setList("RegulComboBox", 1);
+         tick("CurrentRegulNormCheckBox", true);
+         setText("CurrentRegulEdit", "");
+       },
+       "CurrentRegulEdit", nullptr, "100", "Résistance conseillée 56.0 Ω, Courant 94.3 mA"},
+      {"RegulatorTabSheet",
+       [&] {
+         setList("RegulComboBox", 0);
+         tick("VoltageRegulNormCheckBox", true);
+         setText("VoltageRegulEdit", "9");
+         setText("CurrentRegulEdit", "");
+       },
+       "RegulComboBox", "Down", nullptr,
+       "Régulation de tension, Résistance conseillée 820.00 Ω, Tension 9.10 V, "
+       "Régulation de courant, Résistance conseillée ---"},
   };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.caption);
-    GtkWidget* caption = W(c.caption);
-    const std::string before = GTK_IS_LABEL(caption) ? gtk_label_get_text(GTK_LABEL(caption))
-                                                     : gtk_button_get_label(GTK_BUTTON(caption));
-    for (const std::string& text : {std::string("Nouveau texte"), before}) {
-      if (GTK_IS_LABEL(caption)) {
-        gtk_label_set_text(GTK_LABEL(caption), text.c_str());
-      } else {
-        gtk_button_set_label(GTK_BUTTON(caption), text.c_str());
+    SCOPED_TRACE(c.input);
+    ShowPage(c.page);
+    c.setUp();
+    Focus(W(c.input));
+    Pump(50);
+    AtkObject* input = gtk_widget_get_accessible(W(c.input));
+    std::vector<std::string> heard;
+    const gulong handler =
+        g_signal_connect(input, "property-change::accessible-description",
+                         G_CALLBACK(+[](AtkObject* object, gpointer, std::vector<std::string>* to) {
+                           to->emplace_back(atk_object_get_description(object));
+                         }),
+                         &heard);
+    if (c.key) PressKey(c.key);
+    if (c.typed) {
+      ASSERT_TRUE(ClearFocusedEntry(W(c.input)));
+      Type(c.typed);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !heard.empty() && heard.back() == c.description; }, 2000))
+        << "last description: " << (heard.empty() ? "(none)" : heard.back());
+    Pump(100);
+    g_signal_handler_disconnect(input, handler);
+    EXPECT_EQ(std::string(atk_object_get_description(input)), c.description);
+    // One key, one change: all of its results at once.
+    if (c.key) {
+      EXPECT_EQ(heard, std::vector<std::string>{c.description});
+    }
+    if (GTK_IS_COMBO_BOX(W(c.input)) && !c.typed) {
+      AtkObject* items = gtk_combo_box_get_popup_accessible(GTK_COMBO_BOX(W(c.input)));
+      const gint chosen = gtk_combo_box_get_active(GTK_COMBO_BOX(W(c.input)));
+      for (gint i = 0; i < atk_object_get_n_accessible_children(items); ++i) {
+        AtkObject* item = atk_object_ref_accessible_child(items, i);
+        const gchar* description = atk_object_get_description(item);
+        EXPECT_EQ(std::string(description ? description : ""), i == chosen ? c.description : "")
+            << "item " << i;
+        g_object_unref(item);
       }
-      for (const char* id : c.named) {
-        EXPECT_EQ(Name(gtk_widget_get_accessible(W(id))), text) << id;
+    }
+  }
+  // The other tests start from empty regulator entries.
+  setText("VoltageRegulEdit", "");
+  setText("CurrentRegulEdit", "");
+}
+
+// Tabbing into the tab strip after the page was switched from inside a page announces the
+// current tab only, not the one that had the strip's focus before.
+TEST_F(Accessibility, TheTabStripAnnouncesOnlyTheCurrentTab) {
+  GtkWidget* tabs = W("PageControl");
+  const struct {
+    const char* key;
+    int page;
+    const char* tab;
+  } kSwitches[] = {{"Next", 1, "Code de rail"}, {"Next", 2, "LEDs"}, {"Prior", 1, "Code de rail"}};
+  ShowPage("EchelleTabSheet");
+  for (const auto& s : kSwitches) {
+    SCOPED_TRACE(s.tab);
+    // The strip has had the focus on the page in front; the page is switched from inside it.
+    Focus(tabs);
+    gtk_widget_child_focus(
+        gtk_notebook_get_nth_page(GTK_NOTEBOOK(tabs),
+                                  gtk_notebook_get_current_page(GTK_NOTEBOOK(tabs))),
+        GTK_DIR_TAB_FORWARD);
+    Pump(50);
+    PressKey(s.key, "Control_L");
+    ASSERT_TRUE(
+        WaitUntil([&] { return gtk_notebook_get_current_page(GTK_NOTEBOOK(tabs)) == s.page; }));
+    // From the page's first control, Shift+Tab goes to the strip.
+    gtk_window_set_focus(MainForm->Window(), nullptr);
+    gtk_widget_child_focus(gtk_notebook_get_nth_page(GTK_NOTEBOOK(tabs), s.page),
+                           GTK_DIR_TAB_FORWARD);
+    Pump(50);
+    // What the AT-SPI bridge hears: focused states, and the focus tracker's notes.
+    static std::vector<std::string> focused;
+    focused.clear();
+    auto note = [](AtkObject* object) {
+      if (atk_object_get_role(object) == ATK_ROLE_PAGE_TAB) focused.push_back(Name(object));
+    };
+    const guint listener = atk_add_global_event_listener(
+        +[](GSignalInvocationHint*, guint count, const GValue* values, gpointer) -> gboolean {
+          if (count >= 3 && g_value_get_boolean(&values[2]) &&
+              std::string(g_value_get_string(&values[1])) == "focused") {
+            AtkObject* object = ATK_OBJECT(g_value_get_object(&values[0]));
+            if (atk_object_get_role(object) == ATK_ROLE_PAGE_TAB) focused.push_back(Name(object));
+          }
+          return TRUE;
+        },
+        "Gtk:AtkObject:state-change");
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    const guint tracker = atk_add_focus_tracker(note);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    PressKey("Tab", "Shift_L");
+    WaitUntil([&] { return gtk_widget_has_focus(tabs); }, 2000);
+    Pump(200);
+    atk_remove_global_event_listener(listener);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    atk_remove_focus_tracker(tracker);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    EXPECT_TRUE(gtk_widget_has_focus(tabs));
+    // The current tab, maybe twice (as focused, and to the focus tracker), and no other.
+    focused.erase(std::unique(focused.begin(), focused.end()), focused.end());
+    EXPECT_EQ(focused, std::vector<std::string>{s.tab});
+  }
+  ShowPage("EchelleTabSheet");
+}
+
+// A caption or unit whose text changes renames what it names, also when the accessibles exist
+// already.
+TEST_F(Accessibility, NamesFollowTheirCaptionsAndUnits) {
+  AccessiblesById(MainForm->Window());
+  const struct {
+    const char* changed;                                     // a caption or a unit
+    std::vector<std::pair<const char*, const char*>> named;  // control, name with "%s" for text
+  } kCases[] = {
+      {"ScaleLabel", {{"ScaleComboBox", "%s"}}},
+      {"RealRadioButton", {{"RealEdit", "%s, m"}}},
+      {"RealUnitLabel", {{"RealEdit", "Réel, %s"}}},
+      {"LedVoltageLabel", {{"LedVoltageComboBox", "%s, V"}, {"LedVoltageComboBoxEntry", "%s, V"}}},
+      {"CurrentRegulUnitLabel", {{"CurrentRegulEdit", "Courant, %s"}}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.changed);
+    GtkWidget* changed = W(c.changed);
+    const std::string before = GTK_IS_LABEL(changed) ? gtk_label_get_text(GTK_LABEL(changed))
+                                                     : gtk_button_get_label(GTK_BUTTON(changed));
+    for (const std::string& text : {std::string("Nouveau texte"), before}) {
+      if (GTK_IS_LABEL(changed)) {
+        gtk_label_set_text(GTK_LABEL(changed), text.c_str());
+      } else {
+        gtk_button_set_label(GTK_BUTTON(changed), text.c_str());
+      }
+      for (const auto& [id, pattern] : c.named) {
+        std::string expected = Shown(pattern);
+        expected.replace(expected.find("%s"), 2, text);
+        EXPECT_EQ(Name(gtk_widget_get_accessible(W(id))), expected) << id;
       }
     }
   }
@@ -339,11 +612,18 @@ TEST_F(Accessibility, ResultChangesAreReportedAsTextChanges) {
     std::vector<const char*> results;
   } kActions[] = {
       {"CodeTabSheet", "CodeComboBox", "Down", nullptr, {"HighUnitLabel"}},
+      // From red on 12 V with E24: 5.6 kΩ at low power, then unsnapped (the bands go blank).
+      {"LedTabSheet",
+       "LedLPCheckBox",
+       "space",
+       nullptr,
+       {"LedResistorUnitLabel", "LedCurrentUnitLabel", "LedPowerUnitLabel", "LedRatingUnitLabel",
+        "LedBandsLabel"}},
       {"LedTabSheet",
        "LedNormCheckBox",
        "space",
        nullptr,
-       {"LedResistorUnitLabel", "LedCurrentUnitLabel"}},
+       {"LedResistorUnitLabel", "LedCurrentUnitLabel", "LedPowerUnitLabel"}},
       {"RegulatorTabSheet",
        "VoltageRegulEdit",
        nullptr,
@@ -391,22 +671,102 @@ TEST_F(Accessibility, ResultChangesAreReportedAsTextChanges) {
   }
 }
 
+// The bands picture is read as its words, which change with every resistor and go blank with
+// the E24 box; every colour picked with the arrow keys.
+TEST_F(Accessibility, BandsPictureIsNamedByItsWords) {
+  ShowPage("LedTabSheet");
+  AtkObject* picture = gtk_widget_get_accessible(W("LedBandsImage"));
+  const auto setTicked = [](const char* box, bool ticked) {
+    if (Ticked(box) == ticked) return;
+    Focus(W(box));
+    PressKey("space");
+    ASSERT_TRUE(WaitUntil([&] { return Ticked(box) == ticked; }, 2000)) << box;
+  };
+  setTicked("LedLPCheckBox", false);
+  setTicked("LedNormCheckBox", true);
+  Focus(W("LedColorComboBox"));
+  const struct {
+    const char* key;
+    int colour;
+    const char* words;
+  } kSteps[] = {
+      {"Up", 0, "vert, bleu, marron, or"},       // infra-red: 520 Ω snapped to 560 Ω
+      {"Down", 1, "vert, bleu, marron, or"},     // red
+      {"Down", 2, "vert, marron, marron, or"},   // orange: 510 Ω
+      {"Down", 3, "vert, marron, marron, or"},   // yellow
+      {"Down", 4, "vert, marron, marron, or"},   // green
+      {"Down", 5, "jaune, violet, marron, or"},  // blue: 470 Ω
+      {"Down", 6, "jaune, violet, marron, or"},  // violet
+      {"Down", 7, "jaune, violet, marron, or"},  // ultra-violet
+      {"Down", 8, "jaune, orange, marron, or"},  // white: 430 Ω
+  };
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(step.colour);
+    PressKey(step.key);
+    ASSERT_TRUE(WaitUntil([&] { return Chosen("LedColorComboBox") == step.colour; }, 2000));
+    EXPECT_EQ(LabelText("LedBandsLabel"), step.words);
+    EXPECT_EQ(Name(picture), step.words);
+  }
+  setTicked("LedNormCheckBox", false);
+  EXPECT_EQ(LabelText("LedBandsLabel"), "");
+  EXPECT_EQ(Name(picture), "");
+  setTicked("LedNormCheckBox", true);
+  EXPECT_EQ(Name(picture), "jaune, orange, marron, or");
+  Focus(W("LedColorComboBox"));
+  for (int i = 0; i < 7; ++i) PressKey("Up");
+  EXPECT_EQ(Chosen("LedColorComboBox"), 1);
+  EXPECT_EQ(Name(picture), "vert, bleu, marron, or");
+}
+
+// The about window is a dialog named by its title and described by the program's name, version
+// and description, which are read with it; its logo is named, its untitled group boxes have no
+// name to read, and its link is a link that takes the focus.
 TEST_F(Accessibility, AboutWindowIsADialogNamedByItsTitle) {
   AtkObject* dialog = gtk_widget_get_accessible(GTK_WIDGET(AboutForm->Window()));
-  std::map<std::string, std::string> names;
+  std::map<std::string, AtkObject*> tree;
   ASSERT_TRUE(WhileShown(
       ShownAbout, [] { Click(W("AboutButton")); },
       [&] {
         EXPECT_EQ(atk_object_get_role(dialog), ATK_ROLE_DIALOG);
         EXPECT_EQ(Name(dialog), Shown("À propos"));
-        for (const auto& [id, object] : AccessiblesById(AboutForm->Window())) {
-          names[id] = Name(object);
-        }
+        EXPECT_STREQ(atk_object_get_description(dialog),
+                     "Velmora.qz, 1.1.0.0, Calculatrice pour le modélisme ferroviaire.");
+        tree = AccessiblesById(AboutForm->Window());
         PressKey("Escape");
       }));
-  EXPECT_EQ(names["DescriptionLabel"], "Calculatrice pour le modélisme ferroviaire.");
-  EXPECT_EQ(names["Label2"], "Velmora.qz");
-  EXPECT_EQ(names["OkButton"], "OK");
+  const struct {
+    const char* id;
+    AtkRole role;
+    std::string name;
+    std::vector<std::string> describes;  // description-for targets
+  } kAboutControls[] = {
+      {"Logo", ATK_ROLE_ICON, "Velmora.qz", {}},
+      {"GroupBox1", ATK_ROLE_PANEL, "", {}},
+      {"GroupBox2", ATK_ROLE_PANEL, "", {}},
+      {"GroupBox3", ATK_ROLE_PANEL, "", {}},
+      {"Label2", ATK_ROLE_LABEL, "Velmora.qz", {"AboutForm"}},
+      {"Label3", ATK_ROLE_LABEL, "1.1.0.0", {"AboutForm"}},
+      {"DescriptionLabel",
+       ATK_ROLE_LABEL,
+       "Calculatrice pour le modélisme ferroviaire.",
+       {"AboutForm"}},
+      {"OkButton", ATK_ROLE_PUSH_BUTTON, "OK", {}},
+      {"UrlLabelBox", ATK_ROLE_LINK, std::string(AboutUrl) + "/", {}},
+  };
+  for (const auto& c : kAboutControls) {
+    SCOPED_TRACE(c.id);
+    ASSERT_TRUE(tree.count(c.id)) << "not in the about window's accessibility tree";
+    AtkObject* object = tree.at(c.id);
+    EXPECT_EQ(atk_object_get_role(object), c.role)
+        << atk_role_get_name(atk_object_get_role(object));
+    EXPECT_EQ(Name(object), c.name);
+    EXPECT_EQ(Targets(object, ATK_RELATION_DESCRIPTION_FOR), c.describes);
+  }
+  AtkStateSet* link = atk_object_ref_state_set(tree.at("UrlLabelBox"));
+  EXPECT_TRUE(atk_state_set_contains_state(link, ATK_STATE_FOCUSABLE));
+  g_object_unref(link);
+  EXPECT_EQ(Targets(dialog, ATK_RELATION_DESCRIBED_BY),
+            (std::vector<std::string>{"DescriptionLabel", "Label2", "Label3"}));
 }
 
 // The report's text tells the user to press OK or Cancel: its buttons say exactly that, in the

@@ -106,7 +106,14 @@ class Keyboard : public TMainWindowTest {
 // First in the binary: the window as it starts.
 TEST_F(Keyboard, EveryControlOfEveryTabIsUsedFromStartUp) {
   ASSERT_EQ(Page(), 0);
-  ASSERT_NE(Focused(), "(none)") << "no control has the focus at start-up";
+  // The first input of the page in front has the focus, not Quit: Enter at once quits nothing.
+  ASSERT_TRUE(WaitUntil([] { return Focused() != "(none)"; }, 2000))
+      << "no control has the focus at start-up";
+  EXPECT_EQ(Focused(), "RealEdit");
+  PressKey("Return");
+  Pump(200);
+  EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(MainForm->Window())));
+  EXPECT_EQ(Focused(), "RealEdit");
 
   // Scale: type a real size, switch the direction with an arrow key, type a model size, pick
   // another scale from the opened list.
@@ -157,6 +164,9 @@ TEST_F(Keyboard, EveryControlOfEveryTabIsUsedFromStartUp) {
   EXPECT_TRUE(Ticked("LedLPCheckBox"));
   EXPECT_EQ(LabelText("LedResistorUnitLabel"), "5.1 kΩ");
   EXPECT_EQ(LabelText("LedCurrentUnitLabel"), "1.9 mA");
+  EXPECT_EQ(LabelText("LedPowerUnitLabel"), "18.4 mW");
+  EXPECT_EQ(LabelText("LedRatingUnitLabel"), "⅛ W");
+  EXPECT_EQ(LabelText("LedBandsLabel"), "vert, marron, rouge, or");
   Space("LedLPCheckBox");
   EXPECT_FALSE(Ticked("LedLPCheckBox"));
   TabTo("LedNormCheckBox");
@@ -164,6 +174,9 @@ TEST_F(Keyboard, EveryControlOfEveryTabIsUsedFromStartUp) {
   EXPECT_FALSE(Ticked("LedNormCheckBox"));
   EXPECT_EQ(LabelText("LedResistorUnitLabel"), "485.0 Ω");
   EXPECT_EQ(LabelText("LedCurrentUnitLabel"), "20.0 mA");
+  EXPECT_EQ(LabelText("LedPowerUnitLabel"), "194.0 mW");
+  EXPECT_EQ(LabelText("LedRatingUnitLabel"), "½ W");
+  EXPECT_EQ(LabelText("LedBandsLabel"), "");
 
   // Regulators: an LM7805, both groups typed in without E24.
   SwitchTab("Next", 3);
@@ -215,10 +228,10 @@ TEST_F(Keyboard, TabOrderOfEveryTab) {
        {"QuitButton", "AboutButton", "PageControl", "RealEdit", "RealRadioButton",
         "ScaleComboBox"}},
       {1, {"QuitButton", "AboutButton", "PageControl", "CodeComboBox"}},
-      // The editable list: its entry, then its button.
+      // The editable list is one stop, its entry: its arrow button takes no focus.
       {2,
        {"QuitButton", "AboutButton", "PageControl", "LedColorComboBox", "LedVoltageComboBoxEntry",
-        "LedVoltageComboBox", "LedLPCheckBox", "LedNormCheckBox"}},
+        "LedLPCheckBox", "LedNormCheckBox"}},
       {3,
        {"QuitButton", "AboutButton", "PageControl", "RegulComboBox", "CurrentRegulNormCheckBox",
         "CurrentRegulEdit", "VoltageRegulNormCheckBox", "VoltageRegulEdit"}},

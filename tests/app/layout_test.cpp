@@ -2,7 +2,8 @@
 // Both windows as the desktop the test runs on draws them: its resolution, font and language
 // come from the run (a settings daemon beside the private Xvfb, LANG; see layout.cmake). Every
 // text lies inside its control, every control inside what holds it, no two texts lie over each
-// other, every tab opens its page under a real click, and the windows fit the screen.
+// other, every tab opens its page under a real click, and the windows fit the screen, texts too
+// wide for it cut with an ellipsis.
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -169,6 +170,15 @@ void CheckShownLayout(GtkWindow* window) {
     EXPECT_GE(Allocation(widget).width, item.width)
         << (list ? Name(list) : "a list") << " cuts its chosen item";
   }
+  // A picture placed on its own lies over no text.
+  for (GtkWidget* widget : shown) {
+    GtkWidget* parent = gtk_widget_get_parent(widget);
+    if (!GTK_IS_IMAGE(widget) || !parent || !GTK_IS_FIXED(parent)) continue;
+    for (const TText& text : texts) {
+      EXPECT_FALSE(Allocation(widget).Overlaps(text.box))
+          << Name(widget) << " lies over " << text.what;
+    }
+  }
   // A button's picture lies inside it and beside its caption, not under it.
   for (GtkWidget* widget : shown) {
     if (!GTK_IS_BUTTON(widget) || !gtk_button_get_image(GTK_BUTTON(widget))) continue;
@@ -181,6 +191,56 @@ void CheckShownLayout(GtkWindow* window) {
           << Name(widget) << " picture lies over " << text.what;
     }
   }
+}
+
+bool ListCutsItsItems(GtkWidget* list) {
+  bool cut = false;
+  GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(list));
+  for (GList* c = cells; c; c = c->next) {
+    PangoEllipsizeMode mode = PANGO_ELLIPSIZE_NONE;
+    if (GTK_IS_CELL_RENDERER_TEXT(c->data)) g_object_get(c->data, "ellipsize", &mode, nullptr);
+    cut = cut || mode == PANGO_ELLIPSIZE_END;
+  }
+  g_list_free(cells);
+  return cut;
+}
+
+// A text is cut, with an ellipsis at its end, only when its window is as wide as the screen lets
+// it be; the control keeps the whole text (its accessible name) and shows it as its tooltip.
+void CheckCutTexts(GtkWindow* window) {
+  std::vector<GtkWidget*> shown;
+  CollectMapped(GTK_WIDGET(window), shown);
+  std::vector<std::string> cut;
+  for (GtkWidget* widget : shown) {
+    if (GTK_IS_LABEL(widget) &&
+        pango_layout_is_ellipsized(gtk_label_get_layout(GTK_LABEL(widget)))) {
+      GtkWidget* control = ControlOf(widget);
+      // A group box's caption is the box's own.
+      if (control == widget && GTK_IS_FRAME(gtk_widget_get_parent(widget)))
+        control = gtk_widget_get_parent(widget);
+      cut.push_back(Name(control));
+      EXPECT_EQ(gtk_label_get_ellipsize(GTK_LABEL(widget)), PANGO_ELLIPSIZE_END) << cut.back();
+      gchar* tip = gtk_widget_get_tooltip_text(control);
+      EXPECT_STREQ(tip, gtk_label_get_text(GTK_LABEL(widget))) << cut.back() << " tooltip";
+      g_free(tip);
+    }
+    if (GTK_IS_COMBO_BOX(widget) && ListCutsItsItems(widget)) cut.push_back(Name(widget));
+  }
+  if (cut.empty()) return;
+  GdkRectangle frame;
+  gdk_window_get_frame_extents(gtk_widget_get_window(GTK_WIDGET(window)), &frame);
+  GdkScreen* screen = gtk_window_get_screen(window);
+  GdkRectangle monitor;
+  gdk_screen_get_monitor_geometry(
+      screen, gdk_screen_get_monitor_at_window(screen, gtk_widget_get_window(GTK_WIDGET(window))),
+      &monitor);
+  std::string names;
+  for (const std::string& name : cut) names += " " + name;
+  // The room the window manager's frame is allowed, and a few pixels the texts' common growth
+  // cannot share out.
+  EXPECT_GE(frame.width, monitor.width - 40)
+      << Name(GTK_WIDGET(window)) << " cuts" << names << " though it is " << frame.width
+      << " px wide on a " << monitor.width << " px screen";
 }
 
 // The window's frame lies on the screen, inside the monitor's work area.
@@ -250,6 +310,7 @@ TEST(Layout, EveryTabOpensItsPageWithEveryTextInside) {
         << "a click on the tab did not open the page";
     Pump(50);
     CheckShownLayout(MainForm->Window());
+    CheckCutTexts(MainForm->Window());
   }
   CheckOnScreen(MainForm->Window());
 }
@@ -265,6 +326,7 @@ TEST(Layout, AboutWindowKeepsEveryTextInside) {
         GtkWindow* about = AboutForm->Window();
         Pump(50);
         CheckShownLayout(about);
+        CheckCutTexts(about);
         CheckOnScreen(about);
         AboutForm->Close();
       }))
@@ -307,6 +369,15 @@ TEST(Layout, WindowsScaleWithTheDesktopText) {
   ASSERT_NE(size, nullptr);
   EXPECT_NEAR(size->size / double(PANGO_SCALE), 22 * aboutScale, 1.0 / PANGO_SCALE);
   pango_attr_iterator_destroy(attributes);
+  // The resistor's bands are drawn at run time to fill their scaled box exactly.
+  GtkRequisition bandsBox{};
+  gtk_widget_get_size_request(M("LedBandsImage"), &bandsBox.width, &bandsBox.height);
+  EXPECT_NEAR(bandsBox.width, 83 * scale, 1.0);
+  EXPECT_NEAR(bandsBox.height, 23 * scale, 1.0);
+  GdkPixbuf* bands = gtk_image_get_pixbuf(GTK_IMAGE(M("LedBandsImage")));
+  ASSERT_NE(bands, nullptr);
+  EXPECT_EQ(gdk_pixbuf_get_width(bands), bandsBox.width);
+  EXPECT_EQ(gdk_pixbuf_get_height(bands), bandsBox.height);
 }
 
 }  // namespace

@@ -111,7 +111,9 @@ TEST_F(MainWindow, EveryControlCarriesItsDesignName) {
         "ScaleComboBox", "GroupBox", "RealRadioButton", "RealEdit", "ReduceEdit",
         "ReduceRadioButton", "CodeComboBox", "HighUnitLabel", "LedColorComboBox",
         "LedVoltageComboBox", "LedLPCheckBox", "LedNormCheckBox", "LedPanel",
-        "LedResistorUnitLabel", "LedCurrentUnitLabel", "RegulComboBox", "RegulatorPanel",
+        "LedResistorUnitLabel", "LedCurrentUnitLabel", "LedPowerLabel", "LedPowerUnitLabel",
+        "LedRatingLabel", "LedRatingUnitLabel", "LedBandsLabel", "LedBandsImage",
+        "RegulComboBox", "RegulatorPanel",
         "VoltageRegulGroupBox", "VoltageRegulEdit", "VoltageRegulUnitLabel2",
         "CurrentRegulGroupBox", "CurrentRegulEdit", "CurrentRegulResistorUnitLabel"}) {
     SCOPED_TRACE(id);
@@ -185,7 +187,10 @@ TEST_F(MainWindow, ControlsSitAtTheirPositions) {
       {"RealEdit", 200, 11, 80, 26},           {"ReduceEdit", 200, 42, 80, 26},
       {"CodeComboBox", 230, 11, 114, 21},      {"HighUnitLabel", 230, 42, 112, 23},
       {"LedVoltageComboBox", 198, 42, 120, 21}, {"LedPanel", 14, 98, 330, 2},
-      {"LedCurrentUnitLabel", 262, 147, 82, 23}, {"VoltageRegulGroupBox", 12, 51, 333, 138},
+      {"LedCurrentUnitLabel", 262, 147, 82, 23}, {"LedPowerLabel", 12, 178, 242, 23},
+      {"LedPowerUnitLabel", 262, 178, 83, 23}, {"LedRatingLabel", 12, 209, 242, 23},
+      {"LedRatingUnitLabel", 262, 209, 83, 23}, {"LedBandsLabel", 12, 240, 242, 23},
+      {"LedBandsImage", 262, 240, 83, 23},      {"VoltageRegulGroupBox", 12, 51, 333, 138},
       {"CurrentRegulGroupBox", 12, 195, 333, 138}, {"CurrentRegulEdit", 200, 7, 88, 21},
   };
   for (const auto& g : kGeometry) {
@@ -216,7 +221,9 @@ TEST_F(MainWindow, NoTextIsClipped) {
   // text (its width follows the design: the longest scale name is wider than its list).
   for (const char* id : {"ReduceUnitLabel", "RealUnitLabel", "ScaleLabel", "HighUnitLabel",
                          "CodeComboBox", "LedColorComboBox", "RegulComboBox", "ScaleComboBox",
-                         "LedResistorUnitLabel", "VoltageRegulResistorUnitLabel"}) {
+                         "LedResistorUnitLabel", "LedPowerLabel", "LedPowerUnitLabel",
+                         "LedRatingLabel", "LedRatingUnitLabel", "LedBandsLabel",
+                         "VoltageRegulResistorUnitLabel"}) {
     SCOPED_TRACE(id);
     GtkWidget* widget = W(id);
     GtkAllocation allocation;
@@ -248,6 +255,16 @@ TEST_F(MainWindow, StartsWithEveryResultWritten) {
   EXPECT_EQ(LabelText("HighUnitLabel"), "2.54 mm");
   EXPECT_EQ(LabelText("LedResistorUnitLabel"), "560.0 Ω");
   EXPECT_EQ(LabelText("LedCurrentUnitLabel"), "18.4 mA");
+  EXPECT_EQ(LabelText("LedPowerUnitLabel"), "189.4 mW");
+  EXPECT_EQ(LabelText("LedRatingUnitLabel"), "½ W");
+  EXPECT_EQ(LabelText("LedBandsLabel"), "vert, bleu, marron, or");
+  EXPECT_EQ(LabelText("LedPowerLabel"), "Puissance dissipée");
+  EXPECT_EQ(LabelText("LedRatingLabel"), "Puissance nominale conseillée");
+  // The bands are drawn at the size of their box.
+  GdkPixbuf* bands = gtk_image_get_pixbuf(GTK_IMAGE(W("LedBandsImage")));
+  ASSERT_NE(bands, nullptr);
+  EXPECT_EQ(gdk_pixbuf_get_width(bands), 83);
+  EXPECT_EQ(gdk_pixbuf_get_height(bands), 23);
   EXPECT_EQ(LabelText("VoltageRegulResistorUnitLabel"), "---");
   EXPECT_EQ(LabelText("VoltageRegulUnitLabel2"), "");
   EXPECT_EQ(LabelText("CurrentRegulResistorUnitLabel"), "---");

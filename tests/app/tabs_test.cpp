@@ -21,11 +21,19 @@ using namespace MainWindowFixture;
 const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new TEnvironment);
 
 constexpr const char* kLedSupply = "LedVoltageComboBoxEntry";
-constexpr std::initializer_list<const char*> kResultLabels = {
-    "HighUnitLabel",          "LedResistorUnitLabel",
-    "LedCurrentUnitLabel",    "VoltageRegulResistorUnitLabel",
-    "VoltageRegulUnitLabel2", "CurrentRegulResistorUnitLabel",
-    "CurrentRegulUnitLabel2"};
+constexpr std::initializer_list<const char*> kResultLabels = {"HighUnitLabel",
+                                                              "LedResistorUnitLabel",
+                                                              "LedCurrentUnitLabel",
+                                                              "LedPowerUnitLabel",
+                                                              "LedRatingUnitLabel",
+                                                              "LedBandsLabel",
+                                                              "VoltageRegulResistorUnitLabel",
+                                                              "VoltageRegulUnitLabel2",
+                                                              "CurrentRegulResistorUnitLabel",
+                                                              "CurrentRegulUnitLabel2"};
+constexpr std::initializer_list<const char*> kLedLabels = {
+    "LedResistorUnitLabel", "LedCurrentUnitLabel", "LedPowerUnitLabel", "LedRatingUnitLabel",
+    "LedBandsLabel"};
 constexpr std::initializer_list<const char*> kRegulatorLabels = {
     "VoltageRegulResistorUnitLabel", "VoltageRegulUnitLabel2", "CurrentRegulResistorUnitLabel",
     "CurrentRegulUnitLabel2"};
@@ -69,6 +77,41 @@ class TLabelWrites {
   std::map<std::string, std::vector<std::string>> writes_;
   std::vector<std::pair<GtkWidget*, gulong>> handlers_;
 };
+
+// The colours LedBandsImage shows, read from its picture at the middle of each band across the
+// resistor's axis, in words; "" when the picture is blank (every pixel transparent).
+std::string ShownBandColours() {
+  GdkPixbuf* picture = gtk_image_get_pixbuf(GTK_IMAGE(W("LedBandsImage")));
+  if (!picture) return "no picture";
+  const int width = gdk_pixbuf_get_width(picture);
+  const int height = gdk_pixbuf_get_height(picture);
+  const int stride = gdk_pixbuf_get_rowstride(picture);
+  const guchar* pixels = gdk_pixbuf_get_pixels(picture);
+  bool blank = true;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) blank = blank && pixels[y * stride + x * 4 + 3] == 0;
+  }
+  if (blank) return "";
+  const struct {
+    const char* name;
+    guchar r, g, b;
+  } kColours[] = {
+      {"argent", 0xC0, 0xC0, 0xC0}, {"or", 0xB8, 0x86, 0x0B},    {"noir", 0x00, 0x00, 0x00},
+      {"marron", 0x7B, 0x3F, 0x00}, {"rouge", 0xE0, 0x00, 0x00}, {"orange", 0xFF, 0x80, 0x00},
+      {"jaune", 0xFF, 0xE0, 0x00},  {"vert", 0x00, 0xA0, 0x30},  {"bleu", 0x00, 0x50, 0xDC},
+      {"violet", 0x8A, 0x2B, 0xE2}, {"gris", 0x80, 0x80, 0x80},  {"blanc", 0xFF, 0xFF, 0xFF},
+  };
+  std::string words;
+  for (double band : {0.31, 0.40, 0.49, 0.68}) {
+    const guchar* p = pixels + (height / 2) * stride + static_cast<int>(band * width) * 4;
+    std::string name = "?";
+    for (const auto& c : kColours) {
+      if (p[0] == c.r && p[1] == c.g && p[2] == c.b && p[3] == 255) name = c.name;
+    }
+    words += (words.empty() ? "" : ", ") + name;
+  }
+  return words;
+}
 
 // The button that opens a drop-down list: its internal toggle button.
 void FindToggle(GtkWidget* widget, gpointer found) {
@@ -242,6 +285,9 @@ TEST_F(Tabs, StartUpShowsEveryResult) {
   EXPECT_TRUE(Ticked("LedNormCheckBox"));
   EXPECT_EQ(LabelText("LedResistorUnitLabel"), "560.0 Ω");
   EXPECT_EQ(LabelText("LedCurrentUnitLabel"), "18.4 mA");
+  EXPECT_EQ(LabelText("LedPowerUnitLabel"), "189.4 mW");
+  EXPECT_EQ(LabelText("LedRatingUnitLabel"), "½ W");
+  EXPECT_EQ(LabelText("LedBandsLabel"), "vert, bleu, marron, or");
   EXPECT_EQ(Chosen("RegulComboBox"), 0);
   EXPECT_EQ(EntryText("VoltageRegulEdit"), "");
   EXPECT_EQ(EntryText("CurrentRegulEdit"), "");
@@ -251,6 +297,9 @@ TEST_F(Tabs, StartUpShowsEveryResult) {
   EXPECT_EQ(LabelText("VoltageRegulUnitLabel2"), "");
   EXPECT_EQ(LabelText("CurrentRegulResistorUnitLabel"), "---");
   EXPECT_EQ(LabelText("CurrentRegulUnitLabel2"), "");
+  // The bands' picture, once its page is shown.
+  ShowPageOf(W("LedBandsImage"));
+  EXPECT_EQ(ShownBandColours(), "vert, bleu, marron, or");
 }
 
 // ---- Rail code ----
@@ -308,7 +357,7 @@ TEST_F(Tabs, LedColourPicksOnTwelveVolts) {
   // One arrow key each: down to white, up to infra-red, down to red again.
   for (int index : {2, 3, 4, 5, 6, 7, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1}) {
     SCOPED_TRACE(index);
-    TLabelWrites writes({"LedResistorUnitLabel", "LedCurrentUnitLabel"});
+    TLabelWrites writes(kLedLabels);
     PickWithKeys("LedColorComboBox", index);
     EXPECT_EQ(LabelText("LedResistorUnitLabel"), kByColour[index].resistor);
     EXPECT_EQ(LabelText("LedCurrentUnitLabel"), kByColour[index].current);
@@ -339,7 +388,7 @@ TEST_F(Tabs, LedSupplyPickedFromTheList) {
   };
   for (const auto& p : kPicks) {
     SCOPED_TRACE(p.text);
-    TLabelWrites writes({"LedResistorUnitLabel", "LedCurrentUnitLabel"});
+    TLabelWrites writes(kLedLabels);
     PickWithMouse("LedVoltageComboBox", p.index);
     EXPECT_EQ(EntryText(kLedSupply), p.text);
     EXPECT_EQ(LabelText("LedResistorUnitLabel"), p.resistor);
@@ -361,23 +410,37 @@ TEST_F(Tabs, LedCasesInTheWindow) {
     bool e24;
     const char* resistor;
     const char* current;
+    const char* power;
+    const char* rating;
+    const char* bands;
   } kCases[] = {
-      {1, "12", false, true, "560.0 Ω", "18.4 mA"},  // start-up state
-      {1, "12", false, false, "515.0 Ω", "20.0 mA"},
-      {1, "12", true, true, "5.6 kΩ", "1.8 mA"},
-      {1, "12", true, false, "5.2 kΩ", "2.0 mA"},
-      {5, "5", false, true, "120.0 Ω", "20.0 mA"},  // already an E24 value
-      {5, "4", false, true, "75.0 Ω", "18.7 mA"},
-      {1, "4", true, true, "1.2 kΩ", "1.9 mA"},
-      {8, "2", false, false, "---", "20.0 mA"},  // below the forward voltage
-      {8, "2", false, true, "---", "20.0 mA"},   // the same with E24: no infinite current
-      {0, "1.6", false, true, "Ω", "A"},         // exactly the forward voltage: 0 / 0
-      {0, "1.6", false, false, "Ω", "A"},
-      {1, "", false, true, "---", "20.0 mA"},  // empty supply: 0 V
-      {1, "", true, false, "---", "2.0 mA"},
-      {4, "12", false, true, "510.0 Ω", "19.0 mA"},
-      {4, "12.", false, true, "510.0 Ω", "19.0 mA"},
-      {2, "007", false, false, "250.0 Ω", "20.0 mA"},
+      // The start-up state: 10.3 V x 18.39 mA.
+      {1, "12", false, true, "560.0 Ω", "18.4 mA", "189.4 mW", "½ W", "vert, bleu, marron, or"},
+      {1, "12", false, false, "515.0 Ω", "20.0 mA", "206.0 mW", "½ W", ""},
+      {1, "12", true, true, "5.6 kΩ", "1.8 mA", "18.9 mW", "⅛ W", "vert, bleu, rouge, or"},
+      {1, "12", true, false, "5.2 kΩ", "2.0 mA", "20.6 mW", "⅛ W", ""},
+      // Already an E24 value.
+      {5, "5", false, true, "120.0 Ω", "20.0 mA", "48.0 mW", "⅛ W", "marron, rouge, marron, or"},
+      {5, "4", false, true, "75.0 Ω", "18.7 mA", "26.1 mW", "⅛ W", "violet, vert, noir, or"},
+      {1, "4", true, true, "1.2 kΩ", "1.9 mA", "4.4 mW", "⅛ W", "marron, rouge, rouge, or"},
+      // A red LED on 24 V: 0.41 W, which a ¼ W resistor would not stand.
+      {1, "24", false, true, "1.2 kΩ", "18.6 mA", "414.4 mW", "1 W", "marron, rouge, rouge, or"},
+      {1, "250", false, true, "13.0 kΩ", "19.1 mA", "4.7 W", "10 W", "marron, orange, orange, or"},
+      {1, "300", false, true, "15.0 kΩ", "19.9 mA", "5.9 W", "---", "marron, vert, orange, or"},
+      // The smallest E24 resistor: a gold multiplier.
+      {1, "1.7001", false, true, "1.0 Ω", "100.0 µA", "10.0 nW", "⅛ W", "marron, noir, or, or"},
+      // Below the forward voltage; the same with E24: no infinite current.
+      {8, "2", false, false, "---", "20.0 mA", "---", "---", ""},
+      {8, "2", false, true, "---", "20.0 mA", "---", "---", ""},
+      // Exactly the forward voltage: 0 / 0.
+      {0, "1.6", false, true, "Ω", "A", "---", "---", ""},
+      {0, "1.6", false, false, "Ω", "A", "---", "---", ""},
+      // Empty supply: 0 V.
+      {1, "", false, true, "---", "20.0 mA", "---", "---", ""},
+      {1, "", true, false, "---", "2.0 mA", "---", "---", ""},
+      {4, "12", false, true, "510.0 Ω", "19.0 mA", "184.5 mW", "½ W", "vert, marron, marron, or"},
+      {4, "12.", false, true, "510.0 Ω", "19.0 mA", "184.5 mW", "½ W", "vert, marron, marron, or"},
+      {2, "007", false, false, "250.0 Ω", "20.0 mA", "100.0 mW", "¼ W", ""},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::to_string(c.colour) + " on \"" + c.supply + "\"" +
@@ -386,12 +449,16 @@ TEST_F(Tabs, LedCasesInTheWindow) {
     SetTicked("LedLPCheckBox", c.lowPower);
     SetTicked("LedNormCheckBox", c.e24);
     TypeInto(kLedSupply, c.supply);
-    EXPECT_EQ(LabelText("LedResistorUnitLabel"), c.resistor);
-    EXPECT_EQ(LabelText("LedCurrentUnitLabel"), c.current);
+    const std::map<std::string, std::string> expected = {{"LedResistorUnitLabel", c.resistor},
+                                                         {"LedCurrentUnitLabel", c.current},
+                                                         {"LedPowerUnitLabel", c.power},
+                                                         {"LedRatingUnitLabel", c.rating},
+                                                         {"LedBandsLabel", c.bands}};
+    EXPECT_EQ(Labels(kLedLabels), expected);
+    EXPECT_EQ(ShownBandColours(), c.bands);
     // Nothing changes between events.
     Pump(50);
-    EXPECT_EQ(LabelText("LedResistorUnitLabel"), c.resistor);
-    EXPECT_EQ(LabelText("LedCurrentUnitLabel"), c.current);
+    EXPECT_EQ(Labels(kLedLabels), expected);
   }
   ResetLedTab();
 }
@@ -431,24 +498,24 @@ TEST_F(Tabs, LedBadSupplyIsReportedAndLeavesBothLabels) {
   // Typed: "12." reads as 12, a second separator makes the text bad.
   Type(".");
   EXPECT_EQ(LabelText("LedResistorUnitLabel"), "560.0 Ω");
+  const auto good = Labels(kLedLabels);
   Type(".");
   ExpectErrorReport("12..");
-  EXPECT_EQ(LabelText("LedResistorUnitLabel"), "560.0 Ω");
-  EXPECT_EQ(LabelText("LedCurrentUnitLabel"), "18.4 mA");
+  EXPECT_EQ(Labels(kLedLabels), good);
 
   // "." and "1.2.3" typed key by key.
   TypeInto(kLedSupply, "");
-  const auto empty = Labels({"LedResistorUnitLabel", "LedCurrentUnitLabel"});
+  const auto empty = Labels(kLedLabels);
   Type(".");
   ExpectErrorReport(".");
-  EXPECT_EQ(Labels({"LedResistorUnitLabel", "LedCurrentUnitLabel"}), empty);
+  EXPECT_EQ(Labels(kLedLabels), empty);
   TypeInto(kLedSupply, "1.2");
-  const auto read = Labels({"LedResistorUnitLabel", "LedCurrentUnitLabel"});
+  const auto read = Labels(kLedLabels);
   Type(".");
   ExpectErrorReport("1.2.");
   Type("3");
   ExpectErrorReport("1.2.3");
-  EXPECT_EQ(Labels({"LedResistorUnitLabel", "LedCurrentUnitLabel"}), read);
+  EXPECT_EQ(Labels(kLedLabels), read);
 
   // The whole text replaced at once (one change event), from a state with a result shown.
   for (const char* bad : {".", "1.2.3"}) {

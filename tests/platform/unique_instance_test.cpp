@@ -17,9 +17,24 @@ TEST(DisplayKey, NamesTheServerNotTheSpelling) {
       {":0.1", "0"},
       {"unix:0", "0"},
       {":12", "12"},
+      // The display number as a number.
+      {":012", "12"},
+      {":00", "0"},
+      {"unix:0071.2", "71"},
+      {":0000000001", "1"},
+      // This machine over TCP: one name for the loopback interface.
       {"localhost:10.0", "localhost_10"},
+      {"LocalHost:010", "localhost_10"},
+      {"127.0.0.1:10", "localhost_10"},
+      {"127.1.2.3:10", "localhost_10"},
+      {"::1:10", "localhost_10"},
+      {"[::1]:10", "localhost_10"},
+      {"127.0.0.1.example.org:10", "127.0.0.1.example.org_10"},
+      {"localhost.example.org:10", "localhost.example.org_10"},
+      // Another host: its name in lower case.
       {"host.example.org:3", "host.example.org_3"},
-      {"[::1]:5", "___1__5"},
+      {"Host.Example.ORG:3.1", "host.example.org_3"},
+      {"[fe80::1]:5", "_fe80__1__5"},
       {"/tmp/launch-x/org.x:0", "_tmp_launch-x_org.x_0"},
       // Not display names: no guard rather than a lock named after junk.
       {"", ""},
@@ -27,6 +42,9 @@ TEST(DisplayKey, NamesTheServerNotTheSpelling) {
       {":", ""},
       {":x", ""},
       {":1234567890", ""},
+      {":0x10", ""},
+      {":-1", ""},
+      {":+1", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

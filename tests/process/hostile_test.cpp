@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include "tests/process/process_harness.h"
@@ -140,6 +141,16 @@ const std::vector<std::string> kManyScripts = {
     "Ω",  "Ж",  "∑", "😀", "\u200C", "\u061C",   "a\u0301",
 };
 
+// Right-to-left captions as translations write them, with left-to-right pieces set apart, and
+// an override left open: each reorders its own text only.
+const std::vector<std::string> kDirectionControls = {
+    "\u202bالمقياس\u202c \u202a(1/87)\u202c",
+    "\u2067אודות\u2069 \u2066(HO)\u2069",
+    "\u2068Quitter\u2069",
+    "\u202eQuitter",
+    "\u202dמ\u202c",
+};
+
 struct TCase {
   const char* what;
   std::string catalogue;
@@ -189,6 +200,12 @@ std::vector<TCase> Cases() {
          return std::string(controls[i % 5]) + "x" + std::to_string(i);
        }),
        AllFrench()},
+      {"line and paragraph separators", EntryPerText([](std::size_t i) {
+         return "Ligne " + std::to_string(i) + (i % 2 ? "\u2028" : "\u2029") + "suite";
+       }),
+       AllFrench(), true},
+      {"85 line separators in every text (255 bytes)", OneEntryForAll(Repeat("\u2028", 85)),
+       AllFrench()},
       {"texts of 256 bytes to 10 KB",
        EntryPerText([](std::size_t i) { return std::string(256 + i * 500, 'W'); }), AllFrench()},
       // Taken: the longest texts the program shows.
@@ -196,9 +213,13 @@ std::vector<TCase> Cases() {
        All([&](std::size_t) { return accents255; }), true},
       {"255 bytes of many scripts, marks and joiners in every text", EntryPerText(mixed),
        All(mixed), true},
-      {"255 bytes of W in every text",
+      {"255 bytes of W in every text: cut to the screen's width",
        EntryPerText([](std::size_t) { return std::string(255, 'W'); }),
-       All([](std::size_t) { return std::string(255, 'W'); })},
+       All([](std::size_t) { return std::string(255, 'W'); }), true},
+      {"direction embeddings, overrides and isolates in every text",
+       EntryPerText(
+           [](std::size_t i) { return kDirectionControls[i % kDirectionControls.size()]; }),
+       All([](std::size_t i) { return kDirectionControls[i % kDirectionControls.size()]; }), true},
       // Decided text by text.
       {"real scripts with direction marks taken, bad texts beside them French",
        EntryPerText([&](std::size_t i) -> std::optional<std::string> {
@@ -211,6 +232,26 @@ std::vector<TCase> Cases() {
        }),
        perText, true},
   };
+}
+
+// Every control shown, and the window, lie on the screen: a text cut to fit is still whole in
+// the control's accessible name (checked beside).
+void ExpectOnTheScreen(const TSnapshot& window) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const int width = DisplayWidth(display, DefaultScreen(display));
+  const int height = DisplayHeight(display, DefaultScreen(display));
+  XCloseDisplay(display);
+  int shown = 0;
+  for (const auto& [id, control] : window.controls) {
+    if (!control.showing) continue;
+    ++shown;
+    EXPECT_TRUE(control.x >= 0 && control.y >= 0 && control.x + control.width <= width &&
+                control.y + control.height <= height)
+        << id << " at " << control.width << "x" << control.height << "+" << control.x << "+"
+        << control.y << " off the " << width << "x" << height << " screen";
+  }
+  EXPECT_GT(shown, 5);
 }
 
 class HostileCatalogue : public testing::TestWithParam<TCase> {};
@@ -232,6 +273,7 @@ TEST_P(HostileCatalogue, WindowComesInNormalTimeWithFrenchWhereATextWasRefused) 
 
   const TSnapshot window = program.Read("MainForm");
   for (const auto& [id, text] : kPlaces) EXPECT_EQ(window.Name(id), c.expected[text]) << id;
+  ExpectOnTheScreen(window);
   const std::vector<std::string> colours(c.expected.begin() + kFirstLed, c.expected.end());
   EXPECT_EQ(window.Items("LedColorComboBox"), colours);
   EXPECT_EQ(window.Name("LedResistorUnitLabel"), "560.0 Ω");
@@ -245,6 +287,7 @@ TEST_P(HostileCatalogue, WindowComesInNormalTimeWithFrenchWhereATextWasRefused) 
     });
     EXPECT_EQ(about.Name("AboutForm"), c.expected[kAboutTitle]);
     EXPECT_EQ(about.Name("DescriptionLabel"), c.expected[kDescription]);
+    ExpectOnTheScreen(about);
     ASSERT_TRUE(program.Press("AboutForm", "OkButton"));
     EXPECT_TRUE(program.WaitForWindowGone("AboutForm"));
   }
@@ -267,6 +310,7 @@ TEST(HostileCatalogueLog, EachRefusedTextSaysWhyInOneDebugLine) {
               if (i == 9) return std::string("Quit\a");
               if (i == 2) return std::string(300, 's');
               if (i == 3) return std::string("Results");
+              if (i == 4) return std::string("Real\u2028length");
               return std::nullopt;
             }));
   TLaunch launch;
@@ -297,13 +341,15 @@ TEST(HostileCatalogueLog, EachRefusedTextSaysWhyInOneDebugLine) {
     if (end == std::string::npos) end = said.size();
     if (end > start) lines.push_back(said.substr(start, end - start));
   }
-  ASSERT_EQ(lines.size(), 2u) << said;
+  ASSERT_EQ(lines.size(), 3u) << said;
   EXPECT_NE(lines[0].find("declarations.scalestring not used: more than 255 bytes"),
             std::string::npos)
       << lines[0];
-  EXPECT_NE(lines[1].find("declarations.quitstring not used: a control character"),
-            std::string::npos)
+  EXPECT_NE(lines[1].find("declarations.realstring not used: a line separator"), std::string::npos)
       << lines[1];
+  EXPECT_NE(lines[2].find("declarations.quitstring not used: a control character"),
+            std::string::npos)
+      << lines[2];
   for (const std::string& line : lines) {
     EXPECT_NE(line.find("Languages/Velmora_qz.fr.po"), std::string::npos) << line;
   }
@@ -328,6 +374,22 @@ class DestroyedWindow : public testing::Test {
     launch.environment = {
         {"LC_ALL", std::nullopt}, {"LC_MESSAGES", std::nullopt}, {"LANG", std::nullopt}};
     return launch;
+  }
+
+  // The program's viewable windows other than the one given, once there is one.
+  std::vector<XWindows::TClientWindow> WaitForOtherWindows(pid_t pid, Window known,
+                                                           int timeoutMs = 10000) {
+    std::vector<XWindows::TClientWindow> others;
+    ProcessHarness::WaitUntil(
+        [&] {
+          others.clear();
+          for (const auto& w : XWindows::ViewableWindowsOf(display_, pid)) {
+            if (w.id != known) others.push_back(w);
+          }
+          return !others.empty();
+        },
+        timeoutMs);
+    return others;
   }
 
   // The program's viewable window with this title, once it is there.
@@ -367,6 +429,44 @@ TEST_F(DestroyedWindow, MainWindowDestroyedEndsTheProgramAndTheNextStartShowsAWi
     EXPECT_EQ(program.Stderr().find("X Window System error"), std::string::npos)
         << program.Stderr();
   }
+}
+
+TEST_F(DestroyedWindow, ErrorReportDestroyedCountsAsClosedAndTouchesNothingFreed) {
+  // Criticals made fatal: the toolkit's instance checks on a widget already freed end the
+  // program instead of passing unseen. (Warnings cannot be: GDK warns of every window another
+  // client destroys.)
+  TLaunch launch = Launch(false);
+  launch.environment.push_back({"G_DEBUG", std::string("fatal-criticals")});
+  TProgram program(launch);
+  ASSERT_TRUE(program.Started()) << program.Error();
+  const auto main = WaitForTitle(program.Pid(), "Velmora.qz");
+  ASSERT_TRUE(main);
+  // The focus starts on Quit; Quit, About and the tabs lead to the real length's field, where a
+  // lone "." cannot be read: the general error report comes up.
+  XWindows::PressKeys(display_, {XK_Tab, XK_Tab, XK_Tab, XK_period});
+  auto reports = WaitForOtherWindows(program.Pid(), main->id);
+  ASSERT_EQ(reports.size(), 1u) << "no error report; stderr:\n" << program.Stderr();
+  EXPECT_EQ(reports[0].title, "Velmora.qz");
+  Destroy(reports[0].id);
+  ProcessHarness::WaitUntil(
+      [&] { return XWindows::ViewableWindowsOf(display_, program.Pid()).size() <= 1; }, 5000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(program.Running()) << "status " << program.WaitForExit(0).value_or(-1)
+                                 << "; stderr:\n"
+                                 << program.Stderr();
+  ASSERT_EQ(XWindows::ViewableWindowsOf(display_, program.Pid()).size(), 1u);
+
+  // Answered as a close from the title bar is: the program goes on, the field keeps the focus
+  // and the next error is reported in a new box, which closes as usual.
+  XWindows::PressKeys(display_, {XK_period});
+  reports = WaitForOtherWindows(program.Pid(), main->id);
+  ASSERT_EQ(reports.size(), 1u) << "no second error report; stderr:\n" << program.Stderr();
+  XWindows::RequestClose(display_, reports[0].id);
+  ASSERT_TRUE(ProcessHarness::WaitUntil(
+      [&] { return XWindows::ViewableWindowsOf(display_, program.Pid()).size() == 1; }, 5000));
+  XWindows::RequestClose(display_, main->id);
+  EXPECT_EQ(program.WaitForExit(5000), std::optional<int>(0)) << program.Stderr();
+  EXPECT_EQ(program.Stderr().find("CRITICAL"), std::string::npos) << program.Stderr();
 }
 
 TEST_F(DestroyedWindow, AboutWindowDestroyedComesBackWholeAndTheMainWindowAnswers) {

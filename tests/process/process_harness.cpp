@@ -491,6 +491,15 @@ void Walk(const TRef& node, TSnapshot& snapshot, int depth, int& budget) {
     }
     control.showing = HasState(node, kStateShowing);
     control.sensitive = HasState(node, kStateSensitive);
+    if (control.showing && HasInterface(node, "org.a11y.atspi.Component")) {
+      // On the screen (coordinate type 0).
+      TVariant box(Call(node, "org.a11y.atspi.Component", "GetExtents", g_variant_new("(u)", 0u),
+                        "((iiii))"));
+      if (box) {
+        g_variant_get(box.value, "((iiii))", &control.x, &control.y, &control.width,
+                      &control.height);
+      }
+    }
     combo = control.role == "combo box";
     if (combo) ReadItems(node, children, control);
   }

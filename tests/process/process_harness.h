@@ -41,6 +41,8 @@ struct TAccessible {
   std::string text;  // content of its text interface (entries, labels); empty without one
   bool showing = false;
   bool sensitive = false;
+  // Its box on the screen, in pixels; all 0 when it is not showing.
+  int x = 0, y = 0, width = 0, height = 0;
   // Drop-down lists: the texts of their items in list order, and the selected item's index
   // (-1: none).
   std::vector<std::string> items;

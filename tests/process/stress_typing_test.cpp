@@ -21,6 +21,7 @@
 #include "app/entry_rules.h"
 #include "app/main_form.h"
 #include "calculators/led.h"
+#include "calculators/led_power.h"
 #include "calculators/regulator.h"
 #include "calculators/scale.h"
 #include "platform/application.h"
@@ -243,11 +244,17 @@ class StressTyping : public testing::Test {
 
     const std::string supply = EntryText("LedVoltageComboBoxEntry");
     if (const auto reading = Read(supply)) {
-      const LedResult led =
-          ComputeLed(Chosen("LedColorComboBox"), reading->special ? 0.0L : reading->value,
-                     Ticked("LedLPCheckBox"), Ticked("LedNormCheckBox"));
+      const int colour = Chosen("LedColorComboBox");
+      const long double volts = reading->special ? 0.0L : reading->value;
+      const bool lowPower = Ticked("LedLPCheckBox");
+      const bool e24 = Ticked("LedNormCheckBox");
+      const LedResult led = ComputeLed(colour, volts, lowPower, e24);
       EXPECT_EQ(LabelText("LedResistorUnitLabel"), led.resistor) << "supply: \"" << supply << "\"";
       EXPECT_EQ(LabelText("LedCurrentUnitLabel"), led.current) << "supply: \"" << supply << "\"";
+      const LedPowerResult power = ComputeLedPower(led, colour, volts, lowPower, e24);
+      EXPECT_EQ(LabelText("LedPowerUnitLabel"), power.power) << "supply: \"" << supply << "\"";
+      EXPECT_EQ(LabelText("LedRatingUnitLabel"), power.rating) << "supply: \"" << supply << "\"";
+      EXPECT_EQ(LabelText("LedBandsLabel"), power.bands) << "supply: \"" << supply << "\"";
     }
 
     const int regulator = Chosen("RegulComboBox");

@@ -52,18 +52,21 @@ constexpr std::size_t kAboutTitle = 1;
 constexpr std::size_t kDescription = 10;
 constexpr std::size_t kFirstLed = 11;
 
-// The places of the main window named by an interface text (accessible id, text index).
+// The places of the main window named by an interface text (accessible id, text index), and
+// by a unit after it (its text index; kNoUnit when none).
+constexpr std::size_t kNoUnit = 99;
 struct TPlace {
   const char* id;
   std::size_t text;
+  std::size_t unit = kNoUnit;
 };
 constexpr std::array<TPlace, 12> kPlaces = {{
     {"MainForm", 0},
     {"ScaleLabel", 2},
-    // Named for screen readers by their captions.
+    // Named for screen readers by their captions, and the entries by their units too.
     {"ScaleComboBox", 2},
-    {"RealEdit", 4},
-    {"ReduceEdit", 6},
+    {"RealEdit", 4, 5},
+    {"ReduceEdit", 6, 7},
     {"GroupBox", 3},
     {"RealRadioButton", 4},
     {"RealUnitLabel", 5},
@@ -455,7 +458,9 @@ TEST_P(TranslationAtStartUp, WindowShowsTheExpectedTexts) {
   const std::array<std::string, 20> texts = c.expected.Texts();
   const TSnapshot window = program.Read("MainForm");
   for (const TPlace& place : kPlaces) {
-    EXPECT_EQ(window.Name(place.id), texts[place.text]) << place.id;
+    const std::string name =
+        texts[place.text] + (place.unit == kNoUnit ? "" : ", " + texts[place.unit]);
+    EXPECT_EQ(window.Name(place.id), name) << place.id;
   }
   const std::vector<std::string> colours(texts.begin() + kFirstLed, texts.end());
   EXPECT_EQ(window.Items("LedColorComboBox"), colours);
@@ -465,6 +470,10 @@ TEST_P(TranslationAtStartUp, WindowShowsTheExpectedTexts) {
   // The computation goes by the list position, whatever the names say.
   EXPECT_EQ(window.Name("LedResistorUnitLabel"), "560.0 Ω");
   EXPECT_EQ(window.Name("LedCurrentUnitLabel"), "18.4 mA");
+  EXPECT_EQ(window.Name("LedPowerUnitLabel"), "189.4 mW");
+  EXPECT_EQ(window.Name("LedRatingUnitLabel"), "½ W");
+  // The bands' picture is read as its words.
+  EXPECT_EQ(window.Name("LedBandsImage"), "vert, bleu, marron, or");
 
   if (c.readAbout) {
     ASSERT_TRUE(program.Press("MainForm", "AboutButton"));

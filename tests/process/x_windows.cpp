@@ -76,7 +76,8 @@ std::vector<TClientWindow> ClientWindows(Display* display) {
   XSync(display, False);
   auto* previous = XSetErrorHandler(IgnoreErrors);
   std::vector<TClientWindow> out;
-  Collect(display, DefaultRootWindow(display), out, 3);
+  for (int screen = 0; screen < ScreenCount(display); ++screen)
+    Collect(display, RootWindow(display, screen), out, 3);
   XSync(display, False);
   XSetErrorHandler(previous);
   return out;
@@ -107,6 +108,15 @@ void ClickAt(Display* display, int x, int y) {
   XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
   XTestFakeButtonEvent(display, 1, True, CurrentTime);
   XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XFlush(display);
+}
+
+void PressKeys(Display* display, const std::vector<KeySym>& keys) {
+  for (const KeySym key : keys) {
+    const KeyCode code = XKeysymToKeycode(display, key);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+  }
   XFlush(display);
 }
 

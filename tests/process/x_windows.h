@@ -20,7 +20,8 @@ struct TClientWindow {
   int x, y, width, height;  // root coordinates of the client area
 };
 
-// Every client window (one with _NET_WM_PID) below the root, mapped or not.
+// Every client window (one with _NET_WM_PID) below the roots of the display's screens, mapped
+// or not.
 std::vector<TClientWindow> ClientWindows(Display* display);
 
 // The viewable client windows of one process.
@@ -31,5 +32,9 @@ void RequestClose(Display* display, Window window);
 
 // A real left click at root coordinates (XTEST).
 void ClickAt(Display* display, int x, int y);
+
+// Real presses and releases of keys (XTEST), one after the other, to the window with the
+// keyboard focus.
+void PressKeys(Display* display, const std::vector<KeySym>& keys);
 
 }  // namespace XWindows

@@ -223,6 +223,8 @@ TEST(InterfaceTextFault, RefusesLongTextsAndControlCharactersKeepsRealScripts) {
   constexpr const char* kLong = "more than 255 bytes";
   constexpr const char* kControl = "a control character";
   constexpr const char* kInvalid = "not valid UTF-8";
+  constexpr const char* kLineSeparator = "a line separator";
+  constexpr const char* kParagraphSeparator = "a paragraph separator";
   const struct {
     const char* what;
     std::string text;
@@ -256,6 +258,16 @@ TEST(InterfaceTextFault, RefusesLongTextsAndControlCharactersKeepsRealScripts) {
       {"Hebrew with left-to-right mark", "סולם\u200E (HO)", kOk},
       {"stacked combining accents", kVietnamese, kOk},
       {"emoji joined by ZWJ", "\U0001F469\u200D\U0001F52C", kOk},
+      {"U+2028 line separator", "Line 1\u2028Line 2", kLineSeparator},
+      {"U+2029 paragraph separator", "Quit\u2029", kParagraphSeparator},
+      {"U+2028 first, then a control", "\u2028x\n", kLineSeparator},
+      {"U+2027 and U+202A, around the separators", "\u2027x\u202a", kOk},
+      {"E2 80 at the end: cut before a separator", "x\xe2\x80", kInvalid},
+      {"embedding, override and pop (U+202A-U+202E)",
+       "\u202bالمقياس\u202c \u202a(HO)\u202c \u202e123\u202c \u202dabc\u202c", kOk},
+      {"isolates (U+2066-U+2069)", "\u2067אודות\u2069 \u2066(1.6V)\u2069 \u2068x\u2069", kOk},
+      {"unbalanced override", "\u202eQuitter", kOk},
+      {"zero-width space, word joiner, soft hyphen, BOM", "a\u200bb\u2060c\u00add\ufeff", kOk},
       {"truncated two-byte letter", "Qu\xc3", kInvalid},
       {"lone C2 at the end", "x\xc2", kInvalid},
       {"invalid byte", "Qu\xff", kInvalid},
@@ -265,6 +277,29 @@ TEST(InterfaceTextFault, RefusesLongTextsAndControlCharactersKeepsRealScripts) {
     const char* fault = InterfaceTextFault(c.text);
     EXPECT_STREQ(fault, c.fault);
   }
+}
+
+TEST(InterfaceTextFault, RefusesEveryCharacterThatForcesALineBreak) {
+  // Against GLib's own Unicode tables: whatever breaks a line, or is a control, is refused;
+  // whatever only reorders or joins characters (format characters) is taken.
+  int refusedBreaks = 0;
+  for (gunichar c = 1; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    gchar utf8[8] = {};
+    const std::string text(utf8, static_cast<std::size_t>(g_unichar_to_utf8(c, utf8)));
+    const GUnicodeBreakType type = g_unichar_break_type(c);
+    const bool breaks = type == G_UNICODE_BREAK_MANDATORY ||
+                        type == G_UNICODE_BREAK_CARRIAGE_RETURN ||
+                        type == G_UNICODE_BREAK_LINE_FEED || type == G_UNICODE_BREAK_NEXT_LINE;
+    if (breaks || g_unichar_type(c) == G_UNICODE_CONTROL) {
+      refusedBreaks += breaks;
+      EXPECT_NE(InterfaceTextFault("x" + text + "y"), nullptr) << std::hex << "U+" << c;
+    } else if (g_unichar_type(c) == G_UNICODE_FORMAT) {
+      EXPECT_EQ(InterfaceTextFault("x" + text + "y"), nullptr) << std::hex << "U+" << c;
+    }
+  }
+  // LF, VT, FF, CR, NEL, U+2028, U+2029.
+  EXPECT_EQ(refusedBreaks, 7);
 }
 
 // ---------------------------------------------------------------------------------------------
