@@ -441,9 +441,9 @@ TEST_F(DestroyedWindow, ErrorReportDestroyedCountsAsClosedAndTouchesNothingFreed
   ASSERT_TRUE(program.Started()) << program.Error();
   const auto main = WaitForTitle(program.Pid(), "Velmora.qz");
   ASSERT_TRUE(main);
-  // The focus starts on Quit; Quit, About and the tabs lead to the real length's field, where a
-  // lone "." cannot be read: the general error report comes up.
-  XWindows::PressKeys(display_, {XK_Tab, XK_Tab, XK_Tab, XK_period});
+  // The focus starts on the real length's field, where a lone "." cannot be read: the general
+  // error report comes up.
+  XWindows::PressKeys(display_, {XK_period});
   auto reports = WaitForOtherWindows(program.Pid(), main->id);
   ASSERT_EQ(reports.size(), 1u) << "no error report; stderr:\n" << program.Stderr();
   EXPECT_EQ(reports[0].title, "Velmora.qz");
