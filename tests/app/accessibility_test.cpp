@@ -431,11 +431,14 @@ TEST_F(Accessibility, ANewResultIsReadOutThroughTheFocusedInput) {
          tick("LedLPCheckBox", false);
          tick("LedNormCheckBox", true);
        },
-       "LedColorComboBox", "Down", nullptr, "Résistance conseillée 510.0 Ω, Courant 19.6 mA"},
+       "LedColorComboBox", "Down", nullptr, "Résistance conseillée 510.0 Ω, Courant 19.6 mA, Puissance dissipée 196.1 mW, "
+       "Puissance nominale conseillée ½ W, Résistance conseillée vert, marron, marron, or"},
       {"LedTabSheet", [] {}, "LedVoltageComboBoxEntry", nullptr, "9",
-       "Résistance conseillée 360.0 Ω, Courant 19.4 mA"},
+       "Résistance conseillée 360.0 Ω, Courant 19.4 mA, Puissance dissipée 136.1 mW, "
+       "Puissance nominale conseillée ½ W, Résistance conseillée orange, bleu, marron, or"},
       {"LedTabSheet", [] {}, "LedLPCheckBox", "space", nullptr,
-       "Résistance conseillée 3.6 kΩ, Courant 1.9 mA"},
+       "Résistance conseillée 3.6 kΩ, Courant 1.9 mA, Puissance dissipée 13.6 mW, "
+       "Puissance nominale conseillée ⅛ W, Résistance conseillée orange, bleu, rouge, or"},
       {"RegulatorTabSheet",
        [&] {
          setList("RegulComboBox", 1);
@@ -682,6 +685,9 @@ TEST_F(Accessibility, BandsPictureIsNamedByItsWords) {
     PressKey("space");
     ASSERT_TRUE(WaitUntil([&] { return Ticked(box) == ticked; }, 2000)) << box;
   };
+  // Red on 12 V, whatever the tests before left.
+  gtk_combo_box_set_active(GTK_COMBO_BOX(W("LedColorComboBox")), 1);
+  gtk_entry_set_text(GTK_ENTRY(W("LedVoltageComboBoxEntry")), "12");
   setTicked("LedLPCheckBox", false);
   setTicked("LedNormCheckBox", true);
   Focus(W("LedColorComboBox"));

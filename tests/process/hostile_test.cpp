@@ -441,10 +441,14 @@ TEST_F(DestroyedWindow, ErrorReportDestroyedCountsAsClosedAndTouchesNothingFreed
   ASSERT_TRUE(program.Started()) << program.Error();
   const auto main = WaitForTitle(program.Pid(), "Velmora.qz");
   ASSERT_TRUE(main);
-  // The focus starts on Quit; Quit, About and the tabs lead to the real length's field, where a
-  // lone "." cannot be read: the general error report comes up.
-  XWindows::PressKeys(display_, {XK_Tab, XK_Tab, XK_Tab, XK_period});
-  auto reports = WaitForOtherWindows(program.Pid(), main->id);
+  // The focus starts in the real length's field once the window is active, where a lone "."
+  // (or "..", should the first key come before the focus) cannot be read: the general error
+  // report comes up.
+  std::vector<XWindows::TClientWindow> reports;
+  for (int attempt = 0; attempt < 5 && reports.empty(); ++attempt) {
+    XWindows::PressKeys(display_, {XK_period});
+    reports = WaitForOtherWindows(program.Pid(), main->id, 2000);
+  }
   ASSERT_EQ(reports.size(), 1u) << "no error report; stderr:\n" << program.Stderr();
   EXPECT_EQ(reports[0].title, "Velmora.qz");
   Destroy(reports[0].id);
