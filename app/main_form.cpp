@@ -155,11 +155,19 @@ void UnfocusUntilActive(GtkWidget* window, gpointer) {
 }
 
 // The first activation gives the focus, from an idle moment: by then the toolkit has reported
-// the activation itself.
+// the activation itself. A screen reader that has only just met the program takes a moment to
+// read that report; a focus given at once can come first and the window's title is never
+// spoken, so with assistive technology the focus waits a little (not noticeable at the
+// keyboard).
 void FocusFirstInputWhenActive(GObject* window, GParamSpec*, gpointer form) {
   if (FirstFocusGiven(GTK_WIDGET(window)) || !gtk_window_is_active(GTK_WINDOW(window))) return;
   g_object_set_data(window, kFirstFocusGiven, GINT_TO_POINTER(1));
-  g_idle_add_full(G_PRIORITY_HIGH_IDLE, FocusFirstInput, form, nullptr);
+  constexpr guint kScreenReaderPauseMs = 300;
+  if (Platform::AccessibilityLoaded()) {
+    g_timeout_add_full(G_PRIORITY_HIGH_IDLE, kScreenReaderPauseMs, FocusFirstInput, form, nullptr);
+  } else {
+    g_idle_add_full(G_PRIORITY_HIGH_IDLE, FocusFirstInput, form, nullptr);
+  }
 }
 
 GtkEntry* ComboEntry(GtkComboBox* combo) { return GTK_ENTRY(gtk_bin_get_child(GTK_BIN(combo))); }
