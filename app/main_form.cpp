@@ -3,11 +3,13 @@
 #include "app/main_form.h"
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include <gdk/gdkkeysyms.h>
 
 #include "app/entry_rules.h"
+#include "app/result_tables.h"
 #include "calculators/led.h"
 #include "calculators/led_power.h"
 #include "calculators/rail_code.h"
@@ -47,69 +49,39 @@ constexpr TFocusChain kFocusChains[] = {
     {"CurrentRegulGroupBoxClient", {"CurrentRegulNormCheckBox", "CurrentRegulEdit", nullptr, nullptr}},
 };
 
-// Each input and each result is named for assistive technology by the caption beside it, and
-// an input by its unit too; the two scale entries by the radio buttons that choose which of
-// them is typed.
-struct TCaption {
-  const char* control;
-  const char* caption;
-  const char* unit;
-};
-constexpr TCaption kCaptions[] = {
-    {"ScaleComboBox", "ScaleLabel", nullptr},
-    {"RealEdit", "RealRadioButton", "RealUnitLabel"},
-    {"ReduceEdit", "ReduceRadioButton", "ReduceUnitLabel"},
-    {"CodeComboBox", "CodeLabel", nullptr},
-    {"HighUnitLabel", "HeightLabel", nullptr},
-    {"LedColorComboBox", "LedColorLabel", nullptr},
-    {"LedVoltageComboBox", "LedVoltageLabel", "LedVoltageUnitLabel"},
-    {"LedVoltageComboBoxEntry", "LedVoltageLabel", "LedVoltageUnitLabel"},
-    {"LedResistorUnitLabel", "LedResistorLabel", nullptr},
-    {"LedCurrentUnitLabel", "LedCurrentLabel", nullptr},
-    {"LedPowerUnitLabel", "LedPowerLabel", nullptr},
-    {"LedRatingUnitLabel", "LedRatingLabel", nullptr},
-    // The bands are the recommended resistor's; the picture is named by their words.
-    {"LedBandsLabel", "LedResistorLabel", nullptr},
-    {"LedBandsImage", "LedBandsLabel", nullptr},
-    {"RegulComboBox", "RegulTypeLabel", nullptr},
-    {"VoltageRegulEdit", "VoltageRegulLabel", "VoltageRegulUnitLabel"},
-    {"VoltageRegulResistorUnitLabel", "VoltageRegulResistorLabel", nullptr},
-    {"VoltageRegulUnitLabel2", "VoltageRegulLabel2", nullptr},
-    {"CurrentRegulEdit", "CurrentRegulLabel", "CurrentRegulUnitLabel"},
-    {"CurrentRegulResistorUnitLabel", "CurrentRegulResistorLabel", nullptr},
-    {"CurrentRegulUnitLabel2", "CurrentRegulLabel2", nullptr},
-};
-
-// The results each input changes, for assistive technology: a screen reader speaks them when
-// they change while the input has the focus, and reads them with the input. On the scale tab
-// each entry is the other's result.
-struct TResults {
-  const char* input;
-  std::array<const char*, 6> results;
-};
-constexpr TResults kResults[] = {
-    {"ScaleComboBox", {"RealEdit", "ReduceEdit"}},
-    {"RealEdit", {"ReduceEdit"}},
-    {"ReduceEdit", {"RealEdit"}},
-    {"CodeComboBox", {"HighUnitLabel"}},
-    {"LedColorComboBox", {"LedResistorUnitLabel", "LedCurrentUnitLabel", "LedPowerUnitLabel", "LedRatingUnitLabel",
-      "LedBandsLabel"}},
-    {"LedVoltageComboBox", {"LedResistorUnitLabel", "LedCurrentUnitLabel", "LedPowerUnitLabel", "LedRatingUnitLabel",
-      "LedBandsLabel"}},
-    {"LedVoltageComboBoxEntry", {"LedResistorUnitLabel", "LedCurrentUnitLabel", "LedPowerUnitLabel", "LedRatingUnitLabel",
-      "LedBandsLabel"}},
-    {"LedLPCheckBox", {"LedResistorUnitLabel", "LedCurrentUnitLabel", "LedPowerUnitLabel", "LedRatingUnitLabel",
-      "LedBandsLabel"}},
-    {"LedNormCheckBox", {"LedResistorUnitLabel", "LedCurrentUnitLabel", "LedPowerUnitLabel", "LedRatingUnitLabel",
-      "LedBandsLabel"}},
-    {"RegulComboBox",
-     {"VoltageRegulResistorUnitLabel", "VoltageRegulUnitLabel2", "CurrentRegulResistorUnitLabel",
-      "CurrentRegulUnitLabel2"}},
-    {"VoltageRegulEdit", {"VoltageRegulResistorUnitLabel", "VoltageRegulUnitLabel2"}},
-    {"VoltageRegulNormCheckBox", {"VoltageRegulResistorUnitLabel", "VoltageRegulUnitLabel2"}},
-    {"CurrentRegulEdit", {"CurrentRegulResistorUnitLabel", "CurrentRegulUnitLabel2"}},
-    {"CurrentRegulNormCheckBox", {"CurrentRegulResistorUnitLabel", "CurrentRegulUnitLabel2"}},
-};
+// Each input and each result is named for assistive technology by the caption beside it (and
+// an input by its unit too), and each input is related to the results it changes, which a
+// screen reader speaks when they change while the input has the focus: all from the tab's
+// result table.
+template <class TResult>
+void DescribeForAssistiveTechnology(const Platform::TForm& form,
+                                    const Results::TTab<TResult>& tab) {
+  auto widget = [&form](const char* id) { return id ? GTK_WIDGET(form.Find(id)) : nullptr; };
+  auto isInput = [&tab](const char* control) {
+    for (const Results::TPlace& input : tab.inputs) {
+      if (std::strcmp(input.control, control) == 0) return true;
+    }
+    return false;
+  };
+  for (const Results::TPlace& input : tab.inputs) {
+    if (input.caption) {
+      Platform::SetCaption(widget(input.control), widget(input.caption), widget(input.unit));
+    }
+  }
+  for (const Results::TRow<TResult>& row : tab.results) {
+    if (row.place.caption && !isInput(row.place.control)) {
+      Platform::SetCaption(widget(row.place.control), widget(row.place.caption),
+                           widget(row.place.unit));
+    }
+  }
+  for (const Results::TPlace& input : tab.inputs) {
+    std::vector<GtkWidget*> results;
+    for (const Results::TRow<TResult>& row : tab.results) {
+      if (Results::Announces(input, row.place)) results.push_back(widget(row.place.control));
+    }
+    Platform::SetResults(widget(input.control), results);
+  }
+}
 
 // Ctrl+Page Down and Ctrl+Page Up switch tabs from anywhere in the window. The tabs' own keys
 // work only while the focus is on the tabs or inside a page, not on Quit or About.
@@ -214,9 +186,6 @@ void TMainForm::Loaded() {
   LedNormCheckBox = Get<GtkToggleButton>("LedNormCheckBox");
   LedResistorUnitLabel = Get<GtkLabel>("LedResistorUnitLabel");
   LedCurrentUnitLabel = Get<GtkLabel>("LedCurrentUnitLabel");
-  LedPowerUnitLabel = Get<GtkLabel>("LedPowerUnitLabel");
-  LedRatingUnitLabel = Get<GtkLabel>("LedRatingUnitLabel");
-  LedBandsLabel = Get<GtkLabel>("LedBandsLabel");
   LedBandsImage = Get<GtkImage>("LedBandsImage");
   RegulComboBox = Get<GtkComboBox>("RegulComboBox");
   VoltageRegulEdit = Get<GtkEntry>("VoltageRegulEdit");
@@ -227,6 +196,10 @@ void TMainForm::Loaded() {
   CurrentRegulNormCheckBox = Get<GtkToggleButton>("CurrentRegulNormCheckBox");
   CurrentRegulResistorUnitLabel = Get<GtkLabel>("CurrentRegulResistorUnitLabel");
   CurrentRegulUnitLabel2 = Get<GtkLabel>("CurrentRegulUnitLabel2");
+  ScaleResults.Find(*this);
+  RailResults.Find(*this);
+  LedResults.Find(*this);
+  RegulatorResults.Find(*this);
 
   GtkWidget* window = GTK_WIDGET(Window());
   Platform::RestrictFrame(Window(), Platform::TFrameButtons::kMinimiseAndClose);
@@ -258,19 +231,14 @@ void TMainForm::Loaded() {
     gtk_container_set_focus_chain(GTK_CONTAINER(Find(chain.container)), children.get());
   }
   g_signal_connect(window, "key-press-event", G_CALLBACK(SwitchTabsByKeys), PageControl);
-  for (const TCaption& c : kCaptions) {
-    Platform::SetCaption(GTK_WIDGET(Find(c.control)), GTK_WIDGET(Find(c.caption)),
-                         c.unit ? GTK_WIDGET(Find(c.unit)) : nullptr);
-  }
-  // A picture that says something, not an icon (the toolkit's role for every picture).
+  DescribeForAssistiveTechnology(*this, Results::kScaleTab);
+  DescribeForAssistiveTechnology(*this, Results::kRailTab);
+  DescribeForAssistiveTechnology(*this, Results::kLedTab);
+  DescribeForAssistiveTechnology(*this, Results::kRegulatorTab);
+  // The bands' picture is named by their words, as a picture that says something, not an icon
+  // (the toolkit's role for every picture).
+  Platform::SetCaption(GTK_WIDGET(LedBandsImage), LedResults.Control("LedBandsLabel"));
   Platform::SetAccessibleRole(GTK_WIDGET(LedBandsImage), ATK_ROLE_IMAGE);
-  for (const TResults& r : kResults) {
-    std::vector<GtkWidget*> results;
-    for (const char* result : r.results) {
-      if (result) results.push_back(GTK_WIDGET(Find(result)));
-    }
-    Platform::SetResults(GTK_WIDGET(Find(r.input)), results);
-  }
   Platform::OneTabStopForEditableList(LedVoltageComboBox);
   Platform::AnnounceCurrentTabOnly(PageControl);
   // The window opens with the focus on the first control of the page in front, never on Quit,
@@ -305,7 +273,7 @@ void TMainForm::FormCreate() {
     if (!shown || text != shown) gtk_list_store_set(colors, &row, 0, text.c_str(), -1);
     more = gtk_tree_model_iter_next(GTK_TREE_MODEL(colors), &row);
   }
-  FillRegulatorTable();
+  Calculators::FillRegulatorTable();
 }
 
 void TMainForm::Translate() {
@@ -328,7 +296,7 @@ void TMainForm::ScaleChange(GObject*) {
   GtkEntry* typed = ReduceMode ? ReduceEdit : RealEdit;
   const EntryRules::TReading reading = EntryRules::ReadNumber(gtk_entry_get_text(typed));
   const long double value = reading.special ? 0.0L : reading.value;
-  SetText(ReduceMode ? RealEdit : ReduceEdit, ScaleConvert(index, ReduceMode, value));
+  ScaleResults.Show(Calculators::ScaleConvert(index, ReduceMode, value));
 }
 
 // Each radio handler applies its own direction: the button gaining the check reports last.
@@ -345,7 +313,7 @@ void TMainForm::ReduceRadioButtonChange(GObject*) {
 }
 
 void TMainForm::CodeChange(GObject*) {
-  SetText(HighUnitLabel, RailHeightText(gtk_combo_box_get_active(CodeComboBox)));
+  RailResults.Show(Calculators::RailHeight(gtk_combo_box_get_active(CodeComboBox)));
 }
 
 void TMainForm::LedChange(GObject*) {
@@ -355,15 +323,10 @@ void TMainForm::LedChange(GObject*) {
   const long double supply = reading.special ? 0.0L : reading.value;
   const bool lowPower = IsTicked(LedLPCheckBox);
   const bool e24 = IsTicked(LedNormCheckBox);
-  const LedResult result = ComputeLed(colour, supply, lowPower, e24);
-  SetText(LedResistorUnitLabel, result.resistor);
-  SetText(LedCurrentUnitLabel, result.current);
-  // What the resistor just shown dissipates, what to buy, and how to find it in a drawer.
-  const LedPowerResult power = ComputeLedPower(result, colour, supply, lowPower, e24);
-  SetText(LedPowerUnitLabel, power.power);
-  SetText(LedRatingUnitLabel, power.rating);
-  SetText(LedBandsLabel, power.bands);
-  ShowBands(power.colours);
+  const Calculators::TLedResult result = Calculators::ComputeLed(colour, supply, lowPower, e24);
+  LedResults.Show(result);
+  // The bands drawn, as their words say them.
+  ShowBands(result.Bands.valid ? Calculators::FourBandCode(result.Bands.value) : std::nullopt);
 }
 
 void TMainForm::ShowBands(const std::optional<Images::TBands>& bands) {
@@ -390,22 +353,22 @@ void TMainForm::BandsImageMapped(GtkWidget* image, gpointer form) {
 
 void TMainForm::RegulChange(GObject*) {
   const int index = gtk_combo_box_get_active(RegulComboBox);
-  const TRegulatorData data = SelectRegulator(index);
+  const Calculators::TRegulatorData data = Calculators::SelectRegulator(index);
   // The voltage group is written before the current entry is read: a bad current text leaves
   // fresh voltage results beside the old current results.
   const EntryRules::TReading volts = EntryRules::ReadNumber(gtk_entry_get_text(VoltageRegulEdit));
-  const GroupResult voltage =
-      ComputeVoltageGroup(index, data, volts.special ? std::nullopt : std::optional(volts.value),
-                          IsTicked(VoltageRegulNormCheckBox));
-  SetText(VoltageRegulResistorUnitLabel, voltage.resistor);
-  SetText(VoltageRegulUnitLabel2, voltage.result);
+  RegulatorResults.Show(
+      Calculators::ComputeVoltageGroup(index, data,
+                                       volts.special ? std::nullopt : std::optional(volts.value),
+                                       IsTicked(VoltageRegulNormCheckBox)),
+      "VoltageRegulGroupBox");
   const EntryRules::TReading milliamps =
       EntryRules::ReadNumber(gtk_entry_get_text(CurrentRegulEdit));
-  const GroupResult current = ComputeCurrentGroup(
-      data, milliamps.special ? std::nullopt : std::optional(milliamps.value),
-      IsTicked(CurrentRegulNormCheckBox));
-  SetText(CurrentRegulResistorUnitLabel, current.resistor);
-  SetText(CurrentRegulUnitLabel2, current.result);
+  RegulatorResults.Show(
+      Calculators::ComputeCurrentGroup(
+          data, milliamps.special ? std::nullopt : std::optional(milliamps.value),
+          IsTicked(CurrentRegulNormCheckBox)),
+      "CurrentRegulGroupBox");
 }
 
 // The about window is found by its class name: the main window does not depend on its code.

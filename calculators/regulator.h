@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Voltage and current regulators: the LM317 and 78xx data and the texts of both groups.
+// Voltage and current regulators: the LM317 and 78xx data and the numbers of both groups.
 #pragma once
 
 #include <array>
 #include <optional>
-#include <string>
+
+#include "calculators/quantity.h"
+
+namespace Calculators {
 
 // Data of one regulator; volts and amperes.
 struct TRegulatorData {
@@ -45,19 +48,26 @@ TRegulatorData SelectRegulator(int index);
 // Ohms: the fixed resistor between output and adjust pin that the LM317 voltage formula assumes.
 inline constexpr long double AdjustResistor = 240.0L;
 
-// Texts of one group's two labels.
-struct GroupResult {
-  std::string resistor;  // "750.00 Ω", or "---"
-  std::string result;    // "5.19 V" / "9.7 mA", empty with "---"
+// The regulator tab's results: each group's resistor and what that resistor really gives. A
+// group the regulator cannot make (an empty entry, a voltage not above the regulator's own, a
+// current not above its pin current) or that would need an infinite resistor has no numbers.
+struct TRegulatorResult {
+  TQuantity VoltageResistor;  // ohms
+  TQuantity Voltage;          // volts obtained
+  TQuantity CurrentResistor;  // ohms
+  TQuantity Current;          // amperes obtained
 };
 
-// Voltage group. regulatorIndex picks the formula: 1 to 9 are 78xx, anything else the LM317.
-// volts: nullopt for an empty or "-" entry. e24: snap the resistor and give the voltage that
-// the snapped resistor gives.
-GroupResult ComputeVoltageGroup(int regulatorIndex, const TRegulatorData& data,
-                                std::optional<long double> volts, bool e24);
+// Voltage group: VoltageResistor and Voltage; the current group's numbers are left out.
+// regulatorIndex picks the formula: 1 to 9 are 78xx, anything else the LM317. volts: nullopt
+// for an empty or "-" entry. e24: snap the resistor and give the voltage that the snapped
+// resistor gives.
+TRegulatorResult ComputeVoltageGroup(int regulatorIndex, const TRegulatorData& data,
+                                     std::optional<long double> volts, bool e24);
 
-// Current group, the same formula for every regulator. milliamps: nullopt for an empty or "-"
-// entry.
-GroupResult ComputeCurrentGroup(const TRegulatorData& data, std::optional<long double> milliamps,
-                                bool e24);
+// Current group, the same formula for every regulator: CurrentResistor and Current; the voltage
+// group's numbers are left out. milliamps: nullopt for an empty or "-" entry.
+TRegulatorResult ComputeCurrentGroup(const TRegulatorData& data,
+                                     std::optional<long double> milliamps, bool e24);
+
+}  // namespace Calculators

@@ -6,7 +6,12 @@
 
 #include <string>
 
+#include "tests/calculators/shown_texts.h"
+
 namespace {
+
+using namespace Calculators;
+using ShownTexts::LedTexts;
 
 constexpr int kInfraRed = 0;
 constexpr int kRed = 1;
@@ -30,7 +35,7 @@ struct LedCase {
 
 void Check(const LedCase& c) {
   SCOPED_TRACE(c.what);
-  const LedResult result = ComputeLed(c.colorIndex, c.supply, c.lowPower, c.e24);
+  const LedTexts result = ShownTexts::Led(c.colorIndex, c.supply, c.lowPower, c.e24);
   EXPECT_EQ(result.resistor, c.resistor);
   EXPECT_EQ(result.current, c.current);
 }
@@ -85,8 +90,8 @@ TEST(ComputeLed, SupplyEqualToTheForwardVoltageShowsTheUnitsAlone) {
       for (bool e24 : {false, true}) {
         SCOPED_TRACE(testing::Message()
                      << colorIndex << " lowPower " << lowPower << " e24 " << e24);
-        const LedResult result =
-            ComputeLed(colorIndex, ForwardVoltageTable[colorIndex], lowPower, e24);
+        const LedTexts result =
+            ShownTexts::Led(colorIndex, ForwardVoltageTable[colorIndex], lowPower, e24);
         EXPECT_EQ(result.resistor, "Ω");
         EXPECT_EQ(result.current, "A");
       }
@@ -98,7 +103,7 @@ TEST(ComputeLed, IndexOutsideTheListIsRed) {
   for (int index : {-1, -2, 9, 10, 1000}) {
     SCOPED_TRACE(index);
     EXPECT_EQ(ForwardVoltage(index), 1.7L);
-    const LedResult result = ComputeLed(index, 12.0L, false, true);
+    const LedTexts result = ShownTexts::Led(index, 12.0L, false, true);
     EXPECT_EQ(result.resistor, "560.0 Ω");
     EXPECT_EQ(result.current, "18.4 mA");
   }
@@ -127,7 +132,7 @@ TEST(ComputeLed, NoResistorShowsTheNominalCurrent) {
 TEST(ComputeLed, AbsurdSuppliesFollowTheSameRule) {
   // 1e273 V on red gives 5e274 ohms: 251 digits, ".0", " Y", 255 bytes in all (the digits are
   // the exact value of the long double, 5 followed by noise); 1e274 V, one digit more.
-  const LedResult whole = ComputeLed(kRed, 1e273L, false, false);
+  const LedTexts whole = ShownTexts::Led(kRed, 1e273L, false, false);
   EXPECT_EQ(whole.resistor.size(), 255 + std::string("Ω").size());
   EXPECT_EQ(whole.resistor.substr(0, 2), "50");
   EXPECT_EQ(whole.resistor.substr(251), ".0 YΩ");

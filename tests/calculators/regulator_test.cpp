@@ -6,7 +6,12 @@
 
 #include <optional>
 
+#include "tests/calculators/shown_texts.h"
+
 namespace {
+
+using namespace Calculators;
+using ShownTexts::GroupTexts;
 
 constexpr int kLm317 = 0;
 constexpr int kLm7805 = 1;
@@ -51,15 +56,15 @@ struct GroupCase {
 
 void CheckVoltage(const GroupCase& c) {
   SCOPED_TRACE(c.what);
-  const GroupResult r =
-      ComputeVoltageGroup(c.regulatorIndex, SelectRegulator(c.regulatorIndex), c.input, c.e24);
+  const GroupTexts r =
+      ShownTexts::VoltageGroup(c.regulatorIndex, SelectRegulator(c.regulatorIndex), c.input, c.e24);
   EXPECT_EQ(r.resistor, c.resistor);
   EXPECT_EQ(r.result, c.result);
 }
 
 void CheckCurrent(const GroupCase& c) {
   SCOPED_TRACE(c.what);
-  const GroupResult r = ComputeCurrentGroup(SelectRegulator(c.regulatorIndex), c.input, c.e24);
+  const GroupTexts r = ShownTexts::CurrentGroup(SelectRegulator(c.regulatorIndex), c.input, c.e24);
   EXPECT_EQ(r.resistor, c.resistor);
   EXPECT_EQ(r.result, c.result);
 }
@@ -86,12 +91,13 @@ TEST_F(RegulatorTest, VoltageGroup) {
       {"LM7805 at its own voltage, unsnapped", kLm7805, 5.0L, false, "---", ""},
       {"LM7805 below its own voltage", kLm7805, 4.0L, false, "---", ""},
       {"negative voltage", kLm317, -5.0L, false, "---", ""},
-      // Too large for the formatter's 255 bytes: the digits would lose their prefix.
-      {"9e4000 V on the LM317", kLm317, 9e4000L, false, "---", ""},
-      {"9e4000 V on the LM317, E24", kLm317, 9e4000L, true, "---", ""},
-      {"9e4000 V on an LM7805", kLm7805, 9e4000L, true, "---", ""},
-      {"1e300 V on an LM7805", kLm7805, 1e300L, false, "---", ""},
-      // Overflow to an infinite resistor.
+      // Too large for the formatter's 255 bytes, each text on its own: the digits would lose
+      // their prefix.
+      {"9e4000 V on the LM317", kLm317, 9e4000L, false, "---", "---"},
+      {"9e4000 V on the LM317, E24", kLm317, 9e4000L, true, "---", "---"},
+      {"9e4000 V on an LM7805", kLm7805, 9e4000L, true, "---", "---"},
+      {"1e300 V on an LM7805", kLm7805, 1e300L, false, "---", "---"},
+      // Overflow to an infinite resistor: no resistor, so no result.
       {"largest voltage on the LM317", kLm317, 1.1e4932L, false, "---", ""},
       {"largest voltage on the LM317, E24", kLm317, 1.1e4932L, true, "---", ""},
   };
@@ -101,15 +107,20 @@ TEST_F(RegulatorTest, VoltageGroup) {
 // The cut is what makes "---", not the length: a resistor text of exactly 255 bytes is whole.
 TEST_F(RegulatorTest, VoltageGroupShowsAWhole255ByteResistor) {
   // 2.5e271 V on an LM7805: (V - 5) / 0.005 = 5e273 ohms, 250 digits, ".00", " Y": 255 bytes.
-  const GroupResult whole = ComputeVoltageGroup(kLm7805, SelectRegulator(kLm7805), 2.5e271L, false);
+  const GroupTexts whole =
+      ShownTexts::VoltageGroup(kLm7805, SelectRegulator(kLm7805), 2.5e271L, false);
   EXPECT_EQ(whole.resistor.size(), 255 + std::string("Ω").size());
   EXPECT_EQ(whole.resistor.substr(0, 2), "50");
   EXPECT_EQ(whole.resistor.substr(250), ".00 YΩ");
   EXPECT_EQ(whole.result.substr(whole.result.size() - 3), " YV");
-  // Ten times as much is 256 bytes and cut.
-  const GroupResult cut = ComputeVoltageGroup(kLm7805, SelectRegulator(kLm7805), 2.5e272L, false);
+  // Ten times as much is 256 bytes and cut; the voltage it gives, 2.5e272 V, is 255 bytes
+  // and stays: each text is replaced only when it would be cut itself.
+  const GroupTexts cut =
+      ShownTexts::VoltageGroup(kLm7805, SelectRegulator(kLm7805), 2.5e272L, false);
   EXPECT_EQ(cut.resistor, "---");
-  EXPECT_EQ(cut.result, "");
+  EXPECT_EQ(cut.result.size(), 255u);
+  EXPECT_EQ(cut.result.substr(0, 2), "24");
+  EXPECT_EQ(cut.result.substr(cut.result.size() - 6), ".00 YV");
 }
 
 // One volt above each 78xx's own voltage takes 1 V / PinCurrent; checks every row of the table.
@@ -142,8 +153,12 @@ TEST_F(RegulatorTest, CurrentGroup) {
       {"zero", kLm317, 0.0L, true, "---", ""},
       // E24 stops at 1 ohm, which lets the reference voltage drive 1.25 A.
       {"1e4000 mA on the LM317, E24", kLm317, 1e4000L, true, "1.0 Ω", "1.3 A"},
-      // Unsnapped, the current obtained is too large to write.
-      {"1e4000 mA on the LM317", kLm317, 1e4000L, false, "---", ""},
+      // Unsnapped, the current obtained is too large to write; the resistor is not.
+      {"1e4000 mA on the LM317", kLm317, 1e4000L, false, "0.0 yΩ", "---"},
+      // A pasted "1e280": the resistor is written, only the current is too large; snapped, the
+      // resistor is E24's smallest.
+      {"1e280 mA on an LM7805", kLm7805, 1e280L, false, "0.0 yΩ", "---"},
+      {"1e280 mA on an LM7805, E24", kLm7805, 1e280L, true, "1.0 Ω", "5.0 A"},
   };
   for (const GroupCase& c : cases) CheckCurrent(c);
 }
@@ -177,10 +192,10 @@ TEST(RegulatorBeforeFilling, ZeroDataGivesNoResult) {
       for (bool e24 : {false, true}) {
         SCOPED_TRACE(testing::Message()
                      << index << " " << static_cast<double>(input) << " " << e24);
-        const GroupResult voltage = ComputeVoltageGroup(index, zero, input, e24);
+        const GroupTexts voltage = ShownTexts::VoltageGroup(index, zero, input, e24);
         EXPECT_EQ(voltage.resistor, "---");
         EXPECT_EQ(voltage.result, "");
-        const GroupResult current = ComputeCurrentGroup(zero, input, e24);
+        const GroupTexts current = ShownTexts::CurrentGroup(zero, input, e24);
         EXPECT_EQ(current.resistor, "---");
         EXPECT_EQ(current.result, "");
       }
