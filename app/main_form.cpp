@@ -20,7 +20,7 @@
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/error_report.h"
-#include "platform/glib_ptr.h"
+#include "base/glib_ptr.h"
 #include "texts/declarations.h"
 #include "texts/translation.h"
 
@@ -216,7 +216,7 @@ void TMainForm::Loaded() {
   int bandsWidth = 0;
   int bandsHeight = 0;
   gtk_widget_get_size_request(GTK_WIDGET(LedBandsImage), &bandsWidth, &bandsHeight);
-  const Platform::TObjectRef<GdkPixbuf> bands(
+  const Base::TObjectRef<GdkPixbuf> bands(
       gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, bandsWidth, bandsHeight));
   gdk_pixbuf_fill(bands.get(), 0);
   gtk_image_set_from_pixbuf(LedBandsImage, bands.get());
@@ -224,7 +224,7 @@ void TMainForm::Loaded() {
   BandsPicture.reset();
   g_signal_connect(LedBandsImage, "map", G_CALLBACK(BandsImageMapped), this);
   for (const TFocusChain& chain : kFocusChains) {
-    Platform::TGlibList children;
+    Base::TGlibList children;
     for (const char* child : chain.children) {
       if (child) children.reset(g_list_append(children.release(), Find(child)));
     }
@@ -269,7 +269,7 @@ void TMainForm::FormCreate() {
     const std::string& text = Declarations::Text(static_cast<Declarations::TextIndex>(i));
     gchar* shown = nullptr;
     gtk_tree_model_get(GTK_TREE_MODEL(colors), &row, 0, &shown, -1);
-    const Platform::TGlibString owned(shown);
+    const Base::TGlibString owned(shown);
     if (!shown || text != shown) gtk_list_store_set(colors, &row, 0, text.c_str(), -1);
     more = gtk_tree_model_iter_next(GTK_TREE_MODEL(colors), &row);
   }
