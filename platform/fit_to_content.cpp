@@ -853,7 +853,7 @@ void SetTextSize(GtkWidget* widget, gpointer data) {
   if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), SetTextSize, data);
 }
 
-void SetTextSize(GtkWindow* window, int pixels, TDesign* design) {
+void SetTextSize(GtkWindow* window, double pixels, TDesign* design) {
   const auto font = DesktopFontAtPixels(pixels);
   TTextSize size{font.get(), pixels / kDesignFontPixels, design};
   SetTextSize(GTK_WIDGET(window), &size);
@@ -895,11 +895,13 @@ void FitChildrenToContent(GtkWindow* window, double scale, TDesign* design) {
                     static_cast<double>(need.height) / roomDown) -
            1;
   };
+  // Sizes are tried in whole pixels above the layout's own, which the window is known to fit.
+  const double layoutPixels = kDesignFontPixels * scale;
   int tooBig = static_cast<int>(std::ceil(DesktopFontPixels()));
   double tooBigBy = std::max(overshoot(fitting.wanted), 1e-3);
-  // No larger than the layout's scale: the window fits there as designed.
-  int fits = std::min(tooBig, static_cast<int>(std::floor(kDesignFontPixels * scale)));
+  int fits = std::min(tooBig, static_cast<int>(std::floor(layoutPixels)));
   double fitsBy = std::min(overshoot(set), 0.0);  // as designed, which the scale was chosen for
+  bool anyFitted = false;
   int sameSide = 0;
   bool lastFitted = false;
   while (tooBig - fits > 1) {
@@ -914,15 +916,17 @@ void FitChildrenToContent(GtkWindow* window, double scale, TDesign* design) {
         TFitter({scale, size / kDesignFontPixels}, G_MAXINT, &trialMeasures).Fit(client).box;
     const double by = overshoot(need);
     const bool fitted = by <= 0;
+    anyFitted = anyFitted || fitted;
     (fitted ? fits : tooBig) = size;
     (fitted ? fitsBy : tooBigBy) = fitted ? by : std::max(by, 1e-3);
     sameSide = fitted == lastFitted ? sameSide + 1 : 1;
     lastFitted = fitted;
   }
-  SetTextSize(window, fits, design);
+  const double pixels = anyFitted ? fits : std::min(layoutPixels, static_cast<double>(tooBig));
+  SetTextSize(window, pixels, design);
   measures = TMeasures();
   roomAcross = -1;
-  fitting = FitAcross(window, client, {scale, fits / kDesignFontPixels}, &measures, &roomAcross);
+  fitting = FitAcross(window, client, {scale, pixels / kDesignFontPixels}, &measures, &roomAcross);
   apply();
 }
 

@@ -208,9 +208,9 @@ double DesktopFontPixels() {
   return FontPoints(DesktopFont().get(), dpi) * dpi / 72;
 }
 
-TFontDescription DesktopFontAtPixels(int pixels) {
+TFontDescription DesktopFontAtPixels(double pixels) {
   TFontDescription font = DesktopFont();
-  pango_font_description_set_absolute_size(font.get(), static_cast<double>(pixels) * PANGO_SCALE);
+  pango_font_description_set_absolute_size(font.get(), pixels * PANGO_SCALE);
   return font;
 }
 
