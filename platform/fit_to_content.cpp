@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -213,6 +214,9 @@ struct TText {
   double textScale = 1;
   // Drawn as designed: the windows were drawn for it, nothing is laid out to be checked.
   bool AsDesigned() const { return textScale == 1; }
+  // The font the window's texts are drawn in when it is not the desktop's (which no screen
+  // holds): a cut text's tooltip shows it too, or it could be wider than any screen.
+  std::string font;
 };
 
 // Fits a window by arithmetic first, changing nothing: the moves and sizes it finds are kept
@@ -301,7 +305,14 @@ void TFitter::Apply(TDesign* design) const {
   for (const TCut& c : cuts_) {
     design->KeepCut(c.label, c.control);
     gtk_label_set_ellipsize(c.label, PANGO_ELLIPSIZE_END);
-    gtk_widget_set_tooltip_text(c.control, gtk_label_get_text(c.label));
+    if (text_.font.empty()) {
+      gtk_widget_set_tooltip_text(c.control, gtk_label_get_text(c.label));
+    } else {
+      const TGlibString escaped(g_markup_escape_text(gtk_label_get_text(c.label), -1));
+      const std::string markup =
+          "<span font=\"" + text_.font + "\">" + std::string(escaped.get()) + "</span>";
+      gtk_widget_set_tooltip_markup(c.control, markup.c_str());
+    }
     if (c.width >= 0) {
       design->KeepBox(GTK_WIDGET(c.label));
       gtk_widget_set_size_request(GTK_WIDGET(c.label), c.width, -1);
@@ -839,6 +850,7 @@ struct TTextSize {
   const PangoFontDescription* font;
   double textScale;
   TDesign* design;
+  bool menus;  // a list's popup too (a trial size leaves it alone: it is not the window's layout)
 };
 
 void SetTextSize(GtkWidget* widget, gpointer data) {
@@ -851,11 +863,16 @@ void SetTextSize(GtkWidget* widget, gpointer data) {
   if (GTK_IS_LABEL(widget) && gtk_label_get_attributes(GTK_LABEL(widget)))
     ScaleFontSizes(GTK_LABEL(widget), size->textScale, size->design);
   if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), SetTextSize, data);
+  // A list's items pop up in a menu of their own, attached to the list.
+  if (size->menus && GTK_IS_COMBO_BOX(widget)) {
+    for (GList* menu = gtk_menu_get_for_attach_widget(widget); menu; menu = menu->next)
+      SetTextSize(GTK_WIDGET(menu->data), data);
+  }
 }
 
-void SetTextSize(GtkWindow* window, double pixels, TDesign* design) {
+void SetTextSize(GtkWindow* window, double pixels, TDesign* design, bool menus) {
   const auto font = DesktopFontAtPixels(pixels);
-  TTextSize size{font.get(), pixels / kDesignFontPixels, design};
+  TTextSize size{font.get(), pixels / kDesignFontPixels, design, menus};
   SetTextSize(GTK_WIDGET(window), &size);
 }
 
@@ -868,7 +885,7 @@ void FitChildrenToContent(GtkWindow* window, double scale, TDesign* design) {
   const double textScale = DesktopTextScale();
   TMeasures measures;
   int roomAcross = -1;
-  TFitting fitting = FitAcross(window, client, {scale, textScale}, &measures, &roomAcross);
+  TFitting fitting = FitAcross(window, client, {scale, textScale, {}}, &measures, &roomAcross);
   const auto apply = [&] {
     if (HasSetSize(set)) {
       // Never a size the X server refuses, whatever the screen.
@@ -904,16 +921,23 @@ void FitChildrenToContent(GtkWindow* window, double scale, TDesign* design) {
   bool anyFitted = false;
   int sameSide = 0;
   bool lastFitted = false;
+  bool first = true;
   while (tooBig - fits > 1) {
-    // Halfway when the line keeps missing on one side.
+    // The next size up first: a window whose scale the work area set has no room to spare in
+    // that direction, and nothing larger fits it (one trial, not a search). Then halfway when
+    // the line keeps missing on one side.
     int size = fits + (tooBig - fits) / 2;
-    if (sameSide < 2)
+    if (first) {
+      size = fits + 1;
+    } else if (sameSide < 2) {
       size = fits + static_cast<int>((tooBig - fits) * -fitsBy / (tooBigBy - fitsBy));
+    }
+    first = false;
     size = std::clamp(size, fits + 1, tooBig - 1);
-    SetTextSize(window, size, design);
+    SetTextSize(window, size, design, false);
     TMeasures trialMeasures;
     const TSize need =
-        TFitter({scale, size / kDesignFontPixels}, G_MAXINT, &trialMeasures).Fit(client).box;
+        TFitter({scale, size / kDesignFontPixels, {}}, G_MAXINT, &trialMeasures).Fit(client).box;
     const double by = overshoot(need);
     const bool fitted = by <= 0;
     anyFitted = anyFitted || fitted;
@@ -923,10 +947,12 @@ void FitChildrenToContent(GtkWindow* window, double scale, TDesign* design) {
     lastFitted = fitted;
   }
   const double pixels = anyFitted ? fits : std::min(layoutPixels, static_cast<double>(tooBig));
-  SetTextSize(window, pixels, design);
+  SetTextSize(window, pixels, design, true);
   measures = TMeasures();
   roomAcross = -1;
-  fitting = FitAcross(window, client, {scale, pixels / kDesignFontPixels}, &measures, &roomAcross);
+  const TGlibString font(pango_font_description_to_string(DesktopFontAtPixels(pixels).get()));
+  fitting = FitAcross(window, client, {scale, pixels / kDesignFontPixels, font.get()}, &measures,
+                      &roomAcross);
   apply();
 }
 
