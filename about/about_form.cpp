@@ -36,9 +36,9 @@ constexpr char kVersion[] = VELMORA_VERSION;
 
 // The link shows a pointing hand, as links do.
 void SetHandCursor(GtkWidget* box, gpointer) {
-  GdkCursor* hand = gdk_cursor_new_for_display(gtk_widget_get_display(box), GDK_HAND2);
-  gdk_window_set_cursor(gtk_widget_get_window(box), hand);
-  gdk_cursor_unref(hand);
+  const Base::TBoxedPtr<GdkCursor, gdk_cursor_get_type> hand(
+      gdk_cursor_new_for_display(gtk_widget_get_display(box), GDK_HAND2));
+  gdk_window_set_cursor(gtk_widget_get_window(box), hand.get());
 }
 
 // A click is the left button pressed and released over the link: any other release stops
@@ -138,14 +138,18 @@ void TAboutForm::Loaded() {
   }
   Accessibility::DeclareRole(link, ATK_ROLE_LINK);
   Platform::PaintRule(GTK_WIDGET(Panel1), window);
-  Platform::SetPicture(Logo, Images::kLogoImage, Images::kLogoImage2x, Scale());
-  Platform::SetPicture(Get<GtkImage>("OkButtonImage"), Images::kOkButtonImage,
-                       Images::kOkButtonImage2x, Scale());
-  Platform::UseImageButtonStyle(OkButton, Scale());
   // The link shows the address with a closing "/".
   const std::string shown = std::string(AboutUrl) + "/";
   gtk_label_set_text(UrlLabel, shown.c_str());
   Accessibility::DeclareName(link, shown);
+}
+
+// The pictures at the window's scale, and the picture's distance from OK's caption.
+void TAboutForm::ScaleChanged() {
+  Platform::SetPicture(Logo, Images::kLogoImage, Images::kLogoImage2x, Scale());
+  Platform::SetPicture(Get<GtkImage>("OkButtonImage"), Images::kOkButtonImage,
+                       Images::kOkButtonImage2x, Scale());
+  Platform::UseImageButtonStyle(OkButton, Scale());
 }
 
 // Run before each showing and again at each activation: only a text that changed is written.

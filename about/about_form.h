@@ -39,6 +39,7 @@ class TAboutForm : public Platform::TForm {
 
  protected:
   void Loaded() override;
+  void ScaleChanged() override;
   void DoShow() override;
 };
 

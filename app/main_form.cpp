@@ -189,21 +189,6 @@ void TMainForm::Loaded() {
   Platform::RestrictFrame(Window(), Platform::TFrameButtons::kMinimiseAndClose);
   Platform::PaintRule(GTK_WIDGET(Find("LedPanel")), window);
   Platform::PaintRule(GTK_WIDGET(Find("RegulatorPanel")), window);
-  Platform::SetPicture(Get<GtkImage>("QuitButtonImage"), Images::kQuitButtonImage,
-                       Images::kQuitButtonImage2x, Scale());
-  Platform::SetPicture(Get<GtkImage>("AboutButtonImage"), Images::kAboutButtonImage,
-                       Images::kAboutButtonImage2x, Scale());
-  Platform::UseImageButtonStyle(QuitButton, Scale());
-  Platform::UseImageButtonStyle(AboutButton, Scale());
-  // The bands are drawn at run time at the size of their box, which the layout has scaled, into
-  // a picture that starts blank.
-  int bandsWidth = 0;
-  int bandsHeight = 0;
-  gtk_widget_get_size_request(GTK_WIDGET(LedBandsImage), &bandsWidth, &bandsHeight);
-  const Base::TObjectRef<GdkPixbuf> bands(
-      gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, bandsWidth, bandsHeight));
-  gdk_pixbuf_fill(bands.get(), 0);
-  gtk_image_set_from_pixbuf(LedBandsImage, bands.get());
   Bands.reset();
   BandsPicture.reset();
   g_signal_connect(LedBandsImage, "map", G_CALLBACK(BandsImageMapped), this);
@@ -233,6 +218,28 @@ void TMainForm::Loaded() {
 
   // A second copy still builds both windows, but shows nothing and ends when first idle.
   if (!UniqueInstance.Register()) Platform::Application.TerminateWhenIdle();
+}
+
+// The pictures at the window's scale, each button's picture at its distance from the caption,
+// and the bands at the size of their box, which the layout has scaled: a picture that starts
+// blank, drawn again at once if the bands were drawn already.
+void TMainForm::ScaleChanged() {
+  Platform::SetPicture(Get<GtkImage>("QuitButtonImage"), Images::kQuitButtonImage,
+                       Images::kQuitButtonImage2x, Scale());
+  Platform::SetPicture(Get<GtkImage>("AboutButtonImage"), Images::kAboutButtonImage,
+                       Images::kAboutButtonImage2x, Scale());
+  Platform::UseImageButtonStyle(QuitButton, Scale());
+  Platform::UseImageButtonStyle(AboutButton, Scale());
+  int bandsWidth = 0;
+  int bandsHeight = 0;
+  gtk_widget_get_size_request(GTK_WIDGET(LedBandsImage), &bandsWidth, &bandsHeight);
+  const Base::TObjectRef<GdkPixbuf> bands(
+      gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, bandsWidth, bandsHeight));
+  gdk_pixbuf_fill(bands.get(), 0);
+  gtk_image_set_from_pixbuf(LedBandsImage, bands.get());
+  if (!BandsPicture) return;
+  BandsPicture.emplace(bandsWidth, bandsHeight);
+  PaintBands();
 }
 
 void TMainForm::FormCreate() {

@@ -81,6 +81,7 @@ class TMainForm : public Platform::TForm {
 
  protected:
   void Loaded() override;
+  void ScaleChanged() override;
   void DoCreate() override { FormCreate(); }
 
  private:

@@ -37,6 +37,13 @@ struct TGObjectUnref {
   void operator()(gpointer object) const noexcept { g_object_unref(object); }
 };
 
+// A boxed value of a registered type (a Pango attribute list or font description, a tree path, a
+// cursor), given back with g_boxed_free; TypeOf is the type's get_type function.
+template <GType (*TypeOf)()>
+struct TGBoxedFree {
+  void operator()(gpointer boxed) const noexcept { g_boxed_free(TypeOf(), boxed); }
+};
+
 // Memory GLib allocated, given back with g_free: a text (gchar) or any block.
 template <class T>
 using TGlibPtr = std::unique_ptr<T, TGFree>;
@@ -49,6 +56,10 @@ using TGlibBytes = std::unique_ptr<GBytes, TGBytesUnref>;
 using TGlibList = std::unique_ptr<GList, TGListFree>;
 using TGlibSList = std::unique_ptr<GSList, TGSListFree>;
 using TGlibMainLoop = std::unique_ptr<GMainLoop, TGMainLoopUnref>;
+
+// A boxed value of the type TypeOf gives, adopted from a function that returns a new one.
+template <class T, GType (*TypeOf)()>
+using TBoxedPtr = std::unique_ptr<T, TGBoxedFree<TypeOf>>;
 
 // One reference to a GObject, adopted from a function that returns a new one. Moving hands it
 // over; destruction gives it back.

@@ -7,6 +7,7 @@
 
 #include <pango/pangocairo.h>
 
+#include "platform/layout_scale.h"
 #include "platform/lost_windows.h"
 
 namespace Platform {
@@ -32,7 +33,13 @@ bool TApplication::Initialize(int* argc, char*** argv) {
   // than after. Not earlier: it parses numbers through the C library's locale, which must no
   // longer change under it.
   pango_cairo_font_map_get_default();
+  FollowDesktopText(
+      [](gpointer application) { static_cast<TApplication*>(application)->FollowDesktop(); }, this);
   return true;
+}
+
+void TApplication::FollowDesktop() {
+  for (const std::unique_ptr<TForm>& form : forms_) form->FollowDesktop();
 }
 
 void TApplication::CreateForm(const std::string& className) {

@@ -12,12 +12,13 @@
 
 namespace Platform {
 
-class TApplication {
+class TApplication : public TFormOwner {
  public:
   void SetTitle(std::string title) { title_ = std::move(title); }
   const std::string& Title() const { return title_; }
 
   // Starts the toolkit. Returns false, with a plain message on stderr, when there is no display.
+  // From then on every form follows the desktop's resolution and font.
   bool Initialize(int* argc, char*** argv);
 
   // Creates a form: ref is assigned before the form's own creation code runs, so that code may
@@ -29,6 +30,7 @@ class TApplication {
     forms_.push_back(std::move(owned));
     ref = form;
     if (!mainForm_) mainForm_ = form;
+    form->SetOwner(this);
     form->Create();
   }
 
@@ -45,17 +47,20 @@ class TApplication {
   int Run();
 
   // Ends the event loop once the current event has been handled.
-  void Terminate();
+  void Terminate() override;
 
   // Ends the program at its first idle moment without showing any window (a second copy).
   void TerminateWhenIdle();
   bool TerminateRequested() const { return terminateWhenIdle_; }
 
-  TForm* MainForm() const { return mainForm_; }
+  TForm* MainForm() const override { return mainForm_; }
   GtkWindow* MainFormWindow() const { return mainForm_ ? mainForm_->Window() : nullptr; }
 
   // Destroys every form (in reverse order of creation).
   void DestroyForms();
+
+  // Scales and fits every form again from its design (the desktop's text changed).
+  void FollowDesktop();
 
  private:
   std::string title_;

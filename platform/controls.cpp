@@ -2,11 +2,11 @@
 // Frames, pictures, button style and rules shared by both windows.
 #include "platform/controls.h"
 
-#include <set>
+#include <cmath>
+#include <map>
 #include <string>
 
 #include "base/glib_ptr.h"
-#include "platform/layout_scale.h"
 
 namespace Platform {
 namespace {
@@ -21,6 +21,17 @@ void RestrictRealizedFrame(GtkWidget* window, gpointer buttons) {
   gdk_window_set_functions(frame, static_cast<GdkWMFunction>(functions));
   gdk_window_set_decorations(frame, static_cast<GdkWMDecoration>(decorations));
 }
+
+int Scaled(int designPixels, double scale) {
+  return static_cast<int>(std::lround(designPixels * scale));
+}
+
+// What each control name's style holds, and whether a value changed since ApplyChangedStyles.
+std::map<std::string, std::string>& BoundStyles() {
+  static std::map<std::string, std::string> styles;
+  return styles;
+}
+bool gStylesChanged = false;
 
 // The one rule behind every SetText: a control without a text yet (NULL) is always written.
 template <class W>
@@ -43,10 +54,9 @@ Base::TObjectRef<GdkPixbuf> NewPixbuf(const Base::TPicture& picture) {
                                picture.height, picture.width * 4, nullptr, nullptr));
 }
 
-void SetPicture(GtkImage* image, const Base::TPicture& picture, const Base::TPicture& doubled,
-                double scale) {
-  const int width = ScalePixels(picture.width, scale);
-  const int height = ScalePixels(picture.height, scale);
+void SetPicture(GtkImage* image, const Base::TPicture& picture, const Base::TPicture& doubled, double scale) {
+  const int width = Scaled(picture.width, scale);
+  const int height = Scaled(picture.height, scale);
   Base::TObjectRef<GdkPixbuf> pixbuf;
   if (width == picture.width && height == picture.height) {
     pixbuf = NewPixbuf(picture);
@@ -61,20 +71,32 @@ void SetPicture(GtkImage* image, const Base::TPicture& picture, const Base::TPic
 }
 
 void UseImageButtonStyle(GtkButton* button, double scale) {
-  // The spacing is a style property, which only a resource-file style can set; the style is
-  // bound to the button's name, the control's design name.
-  static std::set<int> defined;
-  const int spacing = ScalePixels(8, scale);
-  const std::string style = "VelmoraImageButton" + (spacing == 8 ? "" : std::to_string(spacing));
-  std::string rc;
-  if (defined.insert(spacing).second) {
-    rc = "style \"" + style + "\" { GtkButton::image-spacing = " + std::to_string(spacing) + " }\n";
-  }
-  rc += "widget \"*.";
-  rc += gtk_widget_get_name(GTK_WIDGET(button));
-  rc += "\" style \"" + style + "\"\n";
+  SetStyleProperties(GTK_WIDGET(button),
+                     "GtkButton::image-spacing = " + std::to_string(Scaled(8, scale)));
+}
+
+void SetStyleProperties(GtkWidget* control, const std::string& properties) {
+  const std::string name = gtk_widget_get_name(control);
+  const auto [bound, first] = BoundStyles().try_emplace(name, properties);
+  if (!first && bound->second == properties) return;  // a control of that name has them already
+  bound->second = properties;
+  // A style defined again keeps its name and takes the new values: the rule binding it stays.
+  const std::string style = "velmora-" + name;
+  std::string rc = "style \"" + style + "\" { " + properties + " }\n";
+  if (first) rc += "widget \"*." + name + "\" style \"" + style + "\"\n";
   gtk_rc_parse_string(rc.c_str());
-  gtk_widget_reset_rc_styles(GTK_WIDGET(button));
+  if (first) {
+    gtk_widget_reset_rc_styles(control);
+  } else {
+    // The toolkit keeps the styles it made from the old values until it is told to drop them.
+    gStylesChanged = true;
+  }
+}
+
+void ApplyChangedStyles() {
+  if (!gStylesChanged) return;
+  gStylesChanged = false;
+  gtk_rc_reset_styles(gtk_settings_get_default());
 }
 
 void PaintRule(GtkWidget* rule, GtkWidget* window) {

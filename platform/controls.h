@@ -30,6 +30,15 @@ void SetPicture(GtkImage* image, const Base::TPicture& picture, const Base::TPic
 // A button with a picture keeps the picture 8 designed pixels from its caption.
 void UseImageButtonStyle(GtkButton* button, double scale);
 
+// Sets style properties of a control, which only a resource-file style can set ("GtkButton::
+// image-spacing = 16"). Each control name is bound once in the run to a style of its own, whose
+// values are written again only when they change: a window read anew adds nothing. (A rule
+// added at each call stays for the rest of the run, and every later style lookup walks it.)
+void SetStyleProperties(GtkWidget* control, const std::string& properties);
+// Values changed for controls that had their styles already: every control takes its style
+// anew. Does nothing when no value changed since it last ran.
+void ApplyChangedStyles();
+
 // Writes a control's text (a window's title) unless it shows it already: the same text written
 // again would be laid out and measured anew, a button's label rebuilt with its image, and an
 // entry's change event fired, which runs its handler again.

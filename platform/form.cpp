@@ -4,9 +4,10 @@
 #include "platform/form.h"
 
 #include <cstring>
+#include <memory>
 
+#include "platform/controls.h"
 #include "platform/widget_names.h"
-#include "platform/application.h"
 #include "platform/error_report.h"
 #include "platform/fit_to_content.h"
 #include "platform/layout_scale.h"
@@ -109,11 +110,31 @@ void TForm::Create() {
   for (GSList* item = objects.get(); item; item = item->next) NameWidget(G_OBJECT(item->data));
   gtk_builder_connect_signals_full(builder_.get(), &TForm::ConnectSignal, this);
   window_ = GTK_WINDOW(Find(windowId_.c_str()));
-  scale_ = ScaleToDesktop(window_);
+  design_.Forget();
+  scale_ = ScaleToDesktop(window_, &design_);
   g_signal_connect(window_, "delete-event", G_CALLBACK(&TForm::DeleteEvent), this);
   destroyHandler_ = g_signal_connect(window_, "destroy", G_CALLBACK(&TForm::Destroyed), this);
   Loaded();
+  ScaleChanged();
   Guarded([this] { DoCreate(); });
+}
+
+// Run from the main loop, whose C code no exception may cross.
+void TForm::FollowDesktop() {
+  if (!window_) return;
+  Guarded([this] {
+    const TPlace place = ReadPlace(window_);
+    design_.Restore();
+    scale_ = ScaleToDesktop(window_, &design_);
+    ScaleChanged();
+    // Style values written anew reach the controls that had the old ones before they are
+    // measured.
+    ApplyChangedStyles();
+    if (fitted_) FitChildrenToContent(window_, scale_, &design_);
+    GtkRequisition size{};
+    gtk_widget_size_request(GTK_WIDGET(window_), &size);
+    KeepPlace(window_, place, size.width, size.height);
+  });
 }
 
 void TForm::ConnectSignal(GtkBuilder*, GObject* object, const gchar* signalName,
@@ -133,8 +154,13 @@ void TForm::ConnectSignal(GtkBuilder*, GObject* object, const gchar* signalName,
   }
   // Called from the toolkit's C code: an allocation failing here must not unwind through it.
   Guarded([&] {
-    form->connections_.push_back(std::make_unique<TConnection>(TConnection{form, binding}));
-    GClosure* closure = g_closure_new_simple(sizeof(GClosure), form->connections_.back().get());
+    // The closure owns its connection: both go when the window's controls go, so a window read
+    // anew leaves nothing of the old one behind.
+    auto connection = std::make_unique<TConnection>(TConnection{form, binding});
+    GClosure* closure = g_closure_new_simple(sizeof(GClosure), connection.get());
+    g_closure_add_finalize_notifier(closure, connection.release(), [](gpointer data, GClosure*) {
+      delete static_cast<TConnection*>(data);
+    });
     g_closure_set_marshal(closure, MarshalHandler);
     g_signal_connect_closure(object, signalName, closure, (flags & G_CONNECT_AFTER) != 0);
   });
@@ -164,7 +190,7 @@ void TForm::Show() {
   // 7 % of the instructions to the first window.
   if (!fitted_) {
     fitted_ = true;
-    FitChildrenToContent(window_, scale_);
+    FitChildrenToContent(window_, scale_, &design_);
   }
   gtk_widget_show(GTK_WIDGET(window_));
   gtk_window_present(window_);
@@ -178,7 +204,8 @@ void TForm::ShowModal() {
     return;
   }
   if (!window_) Recreate();
-  GtkWindow* owner = Application.MainFormWindow();
+  TForm* mainForm = owner_ ? owner_->MainForm() : nullptr;
+  GtkWindow* owner = mainForm ? mainForm->Window() : nullptr;
   if (owner && owner != window_) gtk_window_set_transient_for(window_, owner);
   gtk_window_set_modal(window_, TRUE);
   gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
@@ -213,7 +240,6 @@ void TForm::EndModal() {
 
 void TForm::Recreate() {
   builder_.reset();
-  // The old connections stay: a closure that something still holds may yet point at them.
   fitted_ = false;
   Create();
 }
@@ -222,8 +248,8 @@ gboolean TForm::DeleteEvent(GtkWidget*, GdkEvent*, gpointer data) {
   auto* form = static_cast<TForm*>(data);
   // The window is never destroyed from its title bar: the main form ends the program, any
   // other form is hidden and shown again next time.
-  if (form == Application.MainForm()) {
-    Application.Terminate();
+  if (form->IsMainForm()) {
+    form->owner_->Terminate();
   } else {
     form->Close();
   }
@@ -240,8 +266,9 @@ void TForm::Hidden(GtkWidget*, gpointer data) {
 void TForm::Destroyed(GtkWidget*, gpointer data) {
   auto* form = static_cast<TForm*>(data);
   form->window_ = nullptr;
+  form->design_.Forget();
   form->EndModal();
-  if (form == Application.MainForm()) Application.Terminate();
+  if (form->IsMainForm()) form->owner_->Terminate();
 }
 
 }  // namespace Platform

@@ -7,17 +7,29 @@
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <gtk/gtk.h>
 
 #include "platform/form_registry.h"
 #include "base/glib_ptr.h"
+#include "platform/layout_scale.h"
 #include "platform/widget_type.h"
 
 namespace Platform {
 
 class TForm;
+
+// What a form needs of whoever made it (the application): which form is the main one, whose
+// window modal forms are shown over, and the end of the program when the main form's window
+// goes. A form made without one is a window on its own.
+class TFormOwner {
+ public:
+  virtual TForm* MainForm() const = 0;
+  virtual void Terminate() = 0;
+
+ protected:
+  ~TFormOwner() = default;
+};
 
 // One row of a form class's handler table: the name used in the description, and a thunk that
 // calls the member function. Notify handlers take the sender; key handlers also the typed
@@ -53,11 +65,18 @@ class TForm {
 
   // Reads the description, then runs the form's creation code (FormCreate and the like).
   void Create();
+  // The owner the form reports to; set before Create.
+  void SetOwner(TFormOwner* owner) { owner_ = owner; }
+
+  // Scales the form again from its design, after the desktop's resolution or font changed, and
+  // fits it again if it was fitted: as when it was read, keeping what its controls hold (texts,
+  // choices, the page in front, the focus). A shown window stays centred where it was centred,
+  // or where the user put it while it still fits on the screen there.
+  void FollowDesktop();
 
   // Null once the window has been destroyed (by another X client, say) until it is read anew.
   GtkWindow* Window() const { return window_; }
-  // The factor the form's designed pixels were multiplied by when it was read (1 at 96 dpi with
-  // a 10-point font).
+  // The factor the form's designed pixels are multiplied by (1 at 96 dpi with a 10-point font).
   double Scale() const { return scale_; }
   const std::string& ClassName() const { return className_; }
 
@@ -92,6 +111,9 @@ class TForm {
 
   // Called once the description is read and its handlers bound.
   virtual void Loaded() {}
+  // Called after Loaded, and again each time the form's scale changes: what is drawn at the
+  // form's scale beyond its description (pictures, button styles).
+  virtual void ScaleChanged() {}
   // The form's creation event.
   virtual void DoCreate() {}
   // The form's show event: runs each time the form is about to be shown, before its controls
@@ -100,6 +122,7 @@ class TForm {
 
  private:
   GObject* FindOfType(const char* id, GType type) const;
+  bool IsMainForm() const { return owner_ && owner_->MainForm() == this; }
 
   static void ConnectSignal(GtkBuilder* builder, GObject* object, const gchar* signalName,
                             const gchar* handlerName, GObject* connectObject, GConnectFlags flags,
@@ -111,6 +134,7 @@ class TForm {
   // Drops what is left of a destroyed window and reads the description again.
   void Recreate();
 
+  TFormOwner* owner_ = nullptr;
   std::string className_;
   std::string windowId_;
   const THandlerBinding* handlers_;
@@ -119,10 +143,10 @@ class TForm {
   GtkWindow* window_ = nullptr;
   Base::TGlibMainLoop modalLoop_;  // set while a modal showing runs
   double scale_ = 1;
+  TDesign design_;       // what scaling and fitting changed, as designed
   bool fitted_ = false;  // controls grown to their texts, done before the first show
   gulong hideHandler_ = 0;
   gulong destroyHandler_ = 0;
-  std::vector<std::unique_ptr<TConnection>> connections_;
 };
 
 }  // namespace Platform

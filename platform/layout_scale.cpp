@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
-// Layout scaling: designed pixels multiplied by the desktop's text scale.
+// Layout scaling: designed pixels multiplied by the desktop's text scale, and kept as designed
+// for the next time the desktop changes.
 #include "platform/layout_scale.h"
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <cstdlib>
+#include <map>
 #include <string>
+
+#include "platform/controls.h"
 
 namespace Platform {
 namespace {
@@ -18,93 +22,80 @@ constexpr double kDesignFontPoints = 10;
 constexpr int kFrameAllowanceWidth = 8;
 constexpr int kFrameAllowanceHeight = 32;
 
-// A 32-bit property of the root window as longs, as the toolkit hands them over.
-bool RootCardinals(GdkScreen* screen, const char* name, long* values, int count) {
+using TFontDescription = Base::TBoxedPtr<PangoFontDescription, pango_font_description_get_type>;
+using TAttributes = Base::TBoxedPtr<PangoAttrList, pango_attr_list_get_type>;
+
+// count 32-bit items of a property of the root window from item first on, as the longs the
+// toolkit hands them over as.
+bool RootCardinals(GdkScreen* screen, const char* name, int first, long* values, int count) {
   GdkAtom type = GDK_NONE;
   gint format = 0;
   gint length = 0;
   guchar* data = nullptr;
-  const bool read =
-      gdk_property_get(gdk_screen_get_root_window(screen), gdk_atom_intern_static_string(name),
-                       gdk_atom_intern_static_string("CARDINAL"), 0, 64, FALSE, &type, &format,
-                       &length, &data) &&
-      format == 32 && data && length >= static_cast<gint>(count * sizeof(long));
-  if (read) std::copy_n(reinterpret_cast<const long*>(data), count, values);
-  g_free(data);
+  // The offset is in 32-bit items, the length in bytes.
+  gdk_property_get(gdk_screen_get_root_window(screen), gdk_atom_intern_static_string(name),
+                   gdk_atom_intern_static_string("CARDINAL"), first, 4 * count, FALSE, &type,
+                   &format, &length, &data);
+  const Base::TGlibPtr<guchar> owned(data);
+  const bool read = format == 32 && owned && length >= static_cast<gint>(count * sizeof(long));
+  if (read) std::copy_n(reinterpret_cast<const long*>(owned.get()), count, values);
   return read;
 }
 
-// The part of the screen a window may take: the monitor the toolkit centres new windows on
-// (the one under the pointer), less the panels the window manager keeps clear (_NET_WORKAREA
-// of the current desktop).
-GdkRectangle WorkArea(GdkScreen* screen) {
-  int x = 0;
-  int y = 0;
-  gdk_display_get_pointer(gdk_screen_get_display(screen), nullptr, &x, &y, nullptr);
-  GdkRectangle area;
-  gdk_screen_get_monitor_geometry(screen, gdk_screen_get_monitor_at_point(screen, x, y), &area);
-  long desktop = 0;
-  if (!RootCardinals(screen, "_NET_CURRENT_DESKTOP", &desktop, 1) || desktop < 0 || desktop > 15)
-    desktop = 0;
-  long work[64] = {};
-  if (RootCardinals(screen, "_NET_WORKAREA", work, static_cast<int>(4 * (desktop + 1)))) {
-    const long* w = work + 4 * desktop;
-    const GdkRectangle free = {static_cast<int>(w[0]), static_cast<int>(w[1]),
-                               static_cast<int>(w[2]), static_cast<int>(w[3])};
-    GdkRectangle both;
-    if (gdk_rectangle_intersect(&area, &free, &both)) area = both;
-  }
-  return area;
+// The resolution the toolkit draws text at: what Xft/DPI says, else 96 dpi.
+double Resolution(GdkScreen* screen) {
+  // The toolkit passes Xft/DPI to the screen when its settings object is made.
+  gtk_settings_get_for_screen(screen);
+  const double dpi = gdk_screen_get_resolution(screen);
+  return dpi > 0 ? dpi : kDesignDpi;
 }
 
-// Pixel font sizes in a label's attributes (the about window's 22 px name) are designed pixels.
-void ScaleFontSizes(GtkLabel* label, double factor) {
-  PangoAttrList* attributes = gtk_label_get_attributes(label);
-  if (!attributes) return;
-  PangoAttrList* scaled = pango_attr_list_copy(attributes);
-  PangoAttrList* none = pango_attr_list_filter(
-      scaled,
-      [](PangoAttribute* attribute, gpointer data) -> gboolean {
-        if (attribute->klass->type == PANGO_ATTR_ABSOLUTE_SIZE) {
-          auto* size = reinterpret_cast<PangoAttrSize*>(attribute);
-          size->size = static_cast<int>(std::lround(size->size * *static_cast<double*>(data)));
-        }
-        return FALSE;
-      },
-      &factor);
-  if (none) pango_attr_list_unref(none);
-  gtk_label_set_attributes(label, scaled);
-  pango_attr_list_unref(scaled);
+TFontDescription DesktopFont() {
+  gchar* name = nullptr;
+  g_object_get(gtk_settings_get_default(), "gtk-font-name", &name, nullptr);
+  const Base::TGlibString owned(name);
+  return TFontDescription(pango_font_description_from_string(owned ? owned.get() : ""));
 }
 
-// The check mark of a check box or radio button follows the text: its size and spacing are
-// style properties, which only a resource-file style bound to the control's name can set.
-void ScaleIndicator(GtkWidget* button, double factor) {
+// The font's size in points at this resolution; 10 when none is given.
+double FontPoints(const PangoFontDescription* font, double dpi) {
+  const int size = pango_font_description_get_size(font);
+  if (size <= 0) return kDesignFontPoints;
+  const double points = static_cast<double>(size) / PANGO_SCALE;
+  return pango_font_description_get_size_is_absolute(font) ? points * 72 / dpi : points;
+}
+
+// A check box's or radio button's mark as the theme draws it, per control name: read before
+// any style of ours is bound to the name (a window read anew reads it from our style).
+std::pair<int, int> ThemeIndicator(GtkWidget* button) {
+  static std::map<std::string, std::pair<int, int>> theme;
+  const auto known = theme.find(gtk_widget_get_name(button));
+  if (known != theme.end()) return known->second;
   gint size = 0;
   gint spacing = 0;
   gtk_widget_ensure_style(button);
   gtk_widget_style_get(button, "indicator-size", &size, "indicator-spacing", &spacing, nullptr);
-  size = ScalePixels(size, factor);
-  spacing = ScalePixels(spacing, factor);
-  static std::set<std::pair<int, int>> defined;
-  const std::string style =
-      "VelmoraIndicator" + std::to_string(size) + "x" + std::to_string(spacing);
-  std::string rc;
-  if (defined.insert({size, spacing}).second) {
-    rc = "style \"" + style + "\" { GtkCheckButton::indicator-size = " + std::to_string(size) +
-         " GtkCheckButton::indicator-spacing = " + std::to_string(spacing) + " }\n";
-  }
-  rc += "widget \"*." + std::string(gtk_widget_get_name(button)) + "\" style \"" + style + "\"\n";
-  gtk_rc_parse_string(rc.c_str());
-  gtk_widget_reset_rc_styles(button);
+  return theme[gtk_widget_get_name(button)] = {size, spacing};
 }
 
-void ScaleWidget(GtkWidget* widget, double factor) {
+// The check mark of a check box or radio button follows the text: its size and spacing are
+// style properties.
+void ScaleIndicator(GtkWidget* button, double factor) {
+  const auto [size, spacing] = ThemeIndicator(button);
+  SetStyleProperties(
+      button,
+      "GtkCheckButton::indicator-size = " + std::to_string(ScalePixels(size, factor)) +
+          " GtkCheckButton::indicator-spacing = " + std::to_string(ScalePixels(spacing, factor)));
+}
+
+void ScaleWidget(GtkWidget* widget, double factor, TDesign* design) {
   int width = -1;
   int height = -1;
   gtk_widget_get_size_request(widget, &width, &height);
   GtkWidget* parent = gtk_widget_get_parent(widget);
-  if (parent && GTK_IS_FIXED(parent)) {
+  const bool placed = parent && GTK_IS_FIXED(parent);
+  if (placed || width > 0 || height > 0) design->KeepBox(widget);
+  if (placed) {
     // Edges are scaled, not lengths: controls that touch as designed still touch.
     int x = 0;
     int y = 0;
@@ -119,10 +110,15 @@ void ScaleWidget(GtkWidget* widget, double factor) {
     if (height > 0) height = ScalePixels(height, factor);
   }
   if (width > 0 || height > 0) gtk_widget_set_size_request(widget, width, height);
-  if (GTK_IS_LABEL(widget)) ScaleFontSizes(GTK_LABEL(widget), factor);
-  if (GTK_IS_CHECK_BUTTON(widget)) ScaleIndicator(widget, factor);
+  if (GTK_IS_LABEL(widget) && gtk_label_get_attributes(GTK_LABEL(widget)))
+    ScaleFontSizes(GTK_LABEL(widget), factor, design);
+  if (GTK_IS_CHECK_BUTTON(widget)) {
+    design->KeepIndicator(widget);
+    ScaleIndicator(widget, factor);
+  }
   if (GTK_IS_NOTEBOOK(widget)) {
     // The room round a tab's caption.
+    design->KeepTabBorders(GTK_NOTEBOOK(widget));
     guint across = 0;
     guint down = 0;
     g_object_get(widget, "tab-hborder", &across, "tab-vborder", &down, nullptr);
@@ -132,10 +128,46 @@ void ScaleWidget(GtkWidget* widget, double factor) {
   // A list's and a button's insides are the toolkit's own; a frame's caption and a notebook's
   // tab captions are internal children, hence forall.
   if (!GTK_IS_CONTAINER(widget) || GTK_IS_COMBO_BOX(widget) || GTK_IS_BUTTON(widget)) return;
+  struct TScaling {
+    double factor;
+    TDesign* design;
+  } scaling{factor, design};
   gtk_container_forall(
       GTK_CONTAINER(widget),
-      [](GtkWidget* child, gpointer data) { ScaleWidget(child, *static_cast<double*>(data)); },
-      &factor);
+      [](GtkWidget* child, gpointer data) {
+        const auto* s = static_cast<const TScaling*>(data);
+        ScaleWidget(child, s->factor, s->design);
+      },
+      &scaling);
+}
+
+GdkRectangle MonitorOf(GtkWindow* window) {
+  GdkScreen* screen = gtk_window_get_screen(window);
+  GdkWindow* shown = gtk_widget_get_window(GTK_WIDGET(window));
+  int monitor = 0;
+  if (shown && gtk_widget_get_mapped(GTK_WIDGET(window))) {
+    monitor = gdk_screen_get_monitor_at_window(screen, shown);
+  } else {
+    int x = 0;
+    int y = 0;
+    gdk_display_get_pointer(gdk_screen_get_display(screen), nullptr, &x, &y, nullptr);
+    monitor = gdk_screen_get_monitor_at_point(screen, x, y);
+  }
+  GdkRectangle area;
+  gdk_screen_get_monitor_geometry(screen, monitor, &area);
+  return area;
+}
+
+// Where the toolkit centres a window with a client area of this size, its frame's corner (a
+// centred window's frame lies wholly in the work area: the window manager moves one that
+// would reach under a panel).
+GdkPoint CentredCorner(const GdkRectangle& monitor, const GdkRectangle& work, int width, int height,
+                       int frameWidth, int frameHeight) {
+  GdkPoint corner = {monitor.x + (monitor.width - width) / 2,
+                     monitor.y + (monitor.height - height) / 2};
+  corner.x = std::max(work.x, std::min(corner.x, work.x + work.width - frameWidth));
+  corner.y = std::max(work.y, std::min(corner.y, work.y + work.height - frameHeight));
+  return corner;
 }
 
 }  // namespace
@@ -144,56 +176,274 @@ int ScalePixels(int designPixels, double factor) {
   return static_cast<int>(std::lround(designPixels * factor));
 }
 
-double DesktopTextScale() {
-  static const double textScale = [] {
-    GdkScreen* screen = gdk_screen_get_default();
-    // The toolkit passes Xft/DPI to the screen when its settings object is made.
-    GtkSettings* settings = gtk_settings_get_for_screen(screen);
-    double dpi = gdk_screen_get_resolution(screen);
-    if (dpi <= 0) dpi = kDesignDpi;  // none published: the toolkit draws at 96 dpi
-    double points = kDesignFontPoints;
-    gchar* name = nullptr;
-    g_object_get(settings, "gtk-font-name", &name, nullptr);
-    if (name) {
-      PangoFontDescription* font = pango_font_description_from_string(name);
-      const int size = pango_font_description_get_size(font);
-      if (size > 0) {
-        points = static_cast<double>(size) / PANGO_SCALE;
-        if (pango_font_description_get_size_is_absolute(font)) points = points * 72 / dpi;
-      }
-      pango_font_description_free(font);
-      g_free(name);
-    }
-    // To hundredths: a resolution the toolkit derives from the screen's size in millimetres
-    // (when no settings daemon publishes one) is no more precise than that.
-    const double scale = std::round(dpi / kDesignDpi * points / kDesignFontPoints * 100) / 100;
-    return std::max(1.0, scale);
-  }();
-  return textScale;
+void ScaleFontSizes(GtkLabel* label, double factor, TDesign* design) {
+  PangoAttrList* designed = design->FontSizesAsDesigned(label);
+  if (!designed) return;
+  const TAttributes scaled(pango_attr_list_copy(designed));
+  // What the filter takes out of the list (nothing: it only rewrites sizes in place).
+  const TAttributes none(pango_attr_list_filter(
+      scaled.get(),
+      [](PangoAttribute* attribute, gpointer data) -> gboolean {
+        if (attribute->klass->type == PANGO_ATTR_ABSOLUTE_SIZE) {
+          auto* size = reinterpret_cast<PangoAttrSize*>(attribute);
+          size->size = static_cast<int>(std::lround(size->size * *static_cast<double*>(data)));
+        }
+        return FALSE;
+      },
+      &factor));
+  gtk_label_set_attributes(label, scaled.get());
 }
 
-double WindowScale(GdkScreen* screen, int designWidth, int designHeight) {
+double DesktopTextScale() {
+  const double dpi = Resolution(gdk_screen_get_default());
+  const double points = FontPoints(DesktopFont().get(), dpi);
+  // To hundredths: a resolution the toolkit derives from the screen's size in millimetres
+  // (when no settings daemon publishes one) is no more precise than that.
+  const double scale = std::round(dpi / kDesignDpi * points / kDesignFontPoints * 100) / 100;
+  return std::max(1.0, scale);
+}
+
+double DesktopFontPixels() {
+  const double dpi = Resolution(gdk_screen_get_default());
+  return FontPoints(DesktopFont().get(), dpi) * dpi / 72;
+}
+
+TFontDescription DesktopFontAtPixels(double pixels) {
+  TFontDescription font = DesktopFont();
+  pango_font_description_set_absolute_size(font.get(), pixels * PANGO_SCALE);
+  return font;
+}
+
+GdkRectangle WorkArea(GtkWindow* window) {
+  GdkScreen* screen = gtk_window_get_screen(window);
+  GdkRectangle area = MonitorOf(window);
+  // One desktop's four values, whatever the number of desktops.
+  long desktop = 0;
+  if (!RootCardinals(screen, "_NET_CURRENT_DESKTOP", 0, &desktop, 1) || desktop < 0 ||
+      desktop > G_MAXINT / 4)
+    desktop = 0;
+  long work[4] = {};
+  if (RootCardinals(screen, "_NET_WORKAREA", static_cast<int>(4 * desktop), work, 4)) {
+    const GdkRectangle free = {static_cast<int>(work[0]), static_cast<int>(work[1]),
+                               static_cast<int>(work[2]), static_cast<int>(work[3])};
+    GdkRectangle both;
+    if (gdk_rectangle_intersect(&area, &free, &both)) area = both;
+  }
+  return area;
+}
+
+double WindowScale(GtkWindow* window, int designWidth, int designHeight) {
   const double text = DesktopTextScale();
   if (text == 1 || designWidth <= 0 || designHeight <= 0) return text;
-  const GdkRectangle area = WorkArea(screen);
-  const double fit = std::min((area.width - kFrameAllowanceWidth * text) / designWidth,
-                              (area.height - kFrameAllowanceHeight * text) / designHeight);
+  // The frame's allowance is scaled with the window (MaxClientWidth, MaxClientHeight).
+  const GdkRectangle area = WorkArea(window);
+  const double fit =
+      std::min(static_cast<double>(area.width) / (designWidth + kFrameAllowanceWidth),
+               static_cast<double>(area.height) / (designHeight + kFrameAllowanceHeight));
   return std::max(1.0, std::min(text, fit));
 }
 
-int MaxClientWidth(GdkScreen* screen, double factor) {
-  return WorkArea(screen).width - ScalePixels(kFrameAllowanceWidth, factor);
+int MaxClientWidth(GtkWindow* window, double factor) {
+  return std::min(kMaxWindowSize,
+                  WorkArea(window).width - ScalePixels(kFrameAllowanceWidth, factor));
 }
 
-double ScaleToDesktop(GtkWindow* window) {
+int MaxClientHeight(GtkWindow* window, double factor) {
+  return std::min(kMaxWindowSize,
+                  WorkArea(window).height - ScalePixels(kFrameAllowanceHeight, factor));
+}
+
+double ScaleToDesktop(GtkWindow* window, TDesign* design) {
   if (DesktopTextScale() == 1) return 1;
   int width = -1;
   int height = -1;
   if (GtkWidget* client = gtk_bin_get_child(GTK_BIN(window)))
     gtk_widget_get_size_request(client, &width, &height);
-  const double factor = WindowScale(gtk_window_get_screen(window), width, height);
-  if (factor != 1) ScaleWidget(GTK_WIDGET(window), factor);
+  const double factor = WindowScale(window, width, height);
+  if (factor != 1) ScaleWidget(GTK_WIDGET(window), factor, design);
   return factor;
+}
+
+// ---- The design kept ----
+
+void TDesign::KeepBox(GtkWidget* widget) {
+  const auto [box, added] = boxes_.try_emplace(widget);
+  if (!added) return;
+  gtk_widget_get_size_request(widget, &box->second.width, &box->second.height);
+  GtkWidget* parent = gtk_widget_get_parent(widget);
+  if (parent && GTK_IS_FIXED(parent)) {
+    box->second.placed = true;
+    gtk_container_child_get(GTK_CONTAINER(parent), widget, "x", &box->second.x, "y", &box->second.y,
+                            nullptr);
+  }
+}
+
+void TDesign::KeepFontSizes(GtkLabel* label) {
+  if (fontSizes_.count(label)) return;
+  PangoAttrList* attributes = gtk_label_get_attributes(label);
+  fontSizes_.emplace(label, TAttributes(attributes ? pango_attr_list_ref(attributes) : nullptr));
+}
+
+PangoAttrList* TDesign::FontSizesAsDesigned(GtkLabel* label) {
+  KeepFontSizes(label);
+  return fontSizes_.at(label).get();
+}
+
+void TDesign::KeepTabBorders(GtkNotebook* notebook) {
+  if (tabBorders_.count(notebook)) return;
+  guint across = 0;
+  guint down = 0;
+  g_object_get(notebook, "tab-hborder", &across, "tab-vborder", &down, nullptr);
+  tabBorders_.emplace(notebook, std::make_pair(across, down));
+}
+
+void TDesign::KeepIndicator(GtkWidget* checkButton) {
+  if (std::find(indicators_.begin(), indicators_.end(), checkButton) == indicators_.end())
+    indicators_.push_back(checkButton);
+}
+
+void TDesign::KeepCut(GtkLabel* label, GtkWidget* control) {
+  if (cuts_.count(label)) return;
+  TCut& cut = cuts_[label];
+  cut.mode = gtk_label_get_ellipsize(label);
+  cut.control = control;
+  cut.tooltip.reset(gtk_widget_get_tooltip_text(control));
+}
+
+void TDesign::KeepCells(GObject* cell) {
+  if (cells_.count(cell)) return;
+  TCells& kept = cells_[cell];
+  g_object_get(cell, "ellipsize", &kept.mode, "width", &kept.width, nullptr);
+}
+
+void TDesign::KeepFont(GtkWidget* widget) {
+  fonts_.insert(widget);
+}
+
+void TDesign::Restore() {
+  for (const auto& [widget, box] : boxes_) {
+    if (box.placed) gtk_fixed_move(GTK_FIXED(gtk_widget_get_parent(widget)), widget, box.x, box.y);
+    gtk_widget_set_size_request(widget, box.width, box.height);
+  }
+  for (const auto& [label, attributes] : fontSizes_)
+    gtk_label_set_attributes(label, attributes.get());
+  for (const auto& [notebook, borders] : tabBorders_) {
+    g_object_set(notebook, "tab-hborder", borders.first, "tab-vborder", borders.second, nullptr);
+  }
+  for (GtkWidget* button : indicators_) ScaleIndicator(button, 1);
+  for (const auto& [label, cut] : cuts_) {
+    gtk_label_set_ellipsize(label, cut.mode);
+    gtk_widget_set_tooltip_text(cut.control, cut.tooltip.get());
+  }
+  for (const auto& [cell, kept] : cells_) {
+    g_object_set(cell, "ellipsize", kept.mode, "width", kept.width, nullptr);
+  }
+  for (GtkWidget* widget : fonts_) gtk_widget_modify_font(widget, nullptr);
+  Forget();
+}
+
+void TDesign::Forget() {
+  boxes_.clear();
+  fontSizes_.clear();
+  tabBorders_.clear();
+  indicators_.clear();
+  cuts_.clear();
+  cells_.clear();
+  fonts_.clear();
+}
+
+// ---- Following the desktop ----
+
+namespace {
+
+struct TFollower {
+  void (*changed)(gpointer) = nullptr;
+  gpointer data = nullptr;
+  guint idle = 0;
+  double dpi = 0;
+  std::string font;
+};
+
+std::string FontName() {
+  gchar* name = nullptr;
+  g_object_get(gtk_settings_get_default(), "gtk-font-name", &name, nullptr);
+  return Base::TakeString(name);
+}
+
+gboolean DesktopTextSettled(gpointer data) {
+  auto* follower = static_cast<TFollower*>(data);
+  follower->idle = 0;
+  const double dpi = Resolution(gdk_screen_get_default());
+  std::string font = FontName();
+  if (dpi == follower->dpi && font == follower->font) return FALSE;
+  follower->dpi = dpi;
+  follower->font = std::move(font);
+  follower->changed(follower->data);
+  return FALSE;
+}
+
+void DesktopTextChanged(GObject*, GParamSpec*, gpointer data) {
+  auto* follower = static_cast<TFollower*>(data);
+  // Ahead of the toolkit's own layout, which would lay the window out once with the new text in
+  // the old boxes.
+  if (!follower->idle)
+    follower->idle = g_idle_add_full(G_PRIORITY_HIGH_IDLE, DesktopTextSettled, follower, nullptr);
+}
+
+}  // namespace
+
+void FollowDesktopText(void (*changed)(gpointer data), gpointer data) {
+  static TFollower follower;
+  GtkSettings* settings = gtk_settings_get_default();
+  if (!settings) return;
+  if (follower.changed) {
+    g_signal_handlers_disconnect_by_func(settings, reinterpret_cast<gpointer>(DesktopTextChanged),
+                                         &follower);
+  }
+  follower.changed = changed;
+  follower.data = data;
+  follower.dpi = Resolution(gdk_screen_get_default());
+  follower.font = FontName();
+  g_signal_connect(settings, "notify::gtk-xft-dpi", G_CALLBACK(DesktopTextChanged), &follower);
+  g_signal_connect(settings, "notify::gtk-font-name", G_CALLBACK(DesktopTextChanged), &follower);
+}
+
+// ---- Keeping a window's place ----
+
+TPlace ReadPlace(GtkWindow* window) {
+  TPlace place;
+  GtkWidget* widget = GTK_WIDGET(window);
+  GdkWindow* shown = gtk_widget_get_window(widget);
+  if (!shown || !gtk_widget_get_mapped(widget)) return place;
+  place.shown = true;
+  gdk_window_get_frame_extents(shown, &place.frame);
+  gdk_drawable_get_size(shown, &place.clientWidth, &place.clientHeight);
+  const GdkPoint centred = CentredCorner(MonitorOf(window), WorkArea(window), place.clientWidth,
+                                         place.clientHeight, place.frame.width, place.frame.height);
+  // Where it was put, give or take the odd pixel a window manager rounds.
+  place.centred =
+      std::abs(place.frame.x - centred.x) <= 1 && std::abs(place.frame.y - centred.y) <= 1;
+  return place;
+}
+
+void KeepPlace(GtkWindow* window, const TPlace& before, int width, int height) {
+  if (!before.shown) return;
+  const GdkRectangle work = WorkArea(window);
+  const int frameWidth = before.frame.width + width - before.clientWidth;
+  const int frameHeight = before.frame.height + height - before.clientHeight;
+  GdkPoint corner = {before.frame.x, before.frame.y};
+  if (before.centred) {
+    corner = CentredCorner(MonitorOf(window), work, width, height, frameWidth, frameHeight);
+  } else {
+    corner.x = std::max(work.x, std::min(corner.x, work.x + work.width - frameWidth));
+    corner.y = std::max(work.y, std::min(corner.y, work.y + work.height - frameHeight));
+  }
+  if (corner.x == before.frame.x && corner.y == before.frame.y && width == before.clientWidth &&
+      height == before.clientHeight)
+    return;
+  // With the toolkit's default gravity the position is the frame's corner; it is sent with the
+  // new size, in one request.
+  gtk_window_move(window, corner.x, corner.y);
 }
 
 }  // namespace Platform

@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: MIT
 // Both windows as the desktop the test runs on draws them: its resolution, font and language
-// come from the run (a settings daemon beside the private Xvfb, LANG; see layout.cmake). Every
-// text lies inside its control, every control inside what holds it, no two texts lie over each
-// other, every tab opens its page under a real click, and the windows fit the screen, texts too
-// wide for it cut with an ellipsis.
+// come from the run (a settings daemon beside the private Xvfb, LANG; the desktops are the table
+// in tests/app/CMakeLists.txt), and so may the number of desktops, the one in front and a panel.
+// Every text lies inside its control, every control inside what holds it, no two texts lie over
+// each other nor a control over another's text, every tab opens its page under a real click, and
+// the windows fit the work area, texts too wide for it cut with an ellipsis. Where the run
+// changes the desktop's settings while the program runs, the windows follow and keep what they
+// hold, and coming back to the first settings gives the geometry of the start.
+#include <signal.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -18,6 +25,11 @@
 #include "app/main_form.h"
 #include "platform/application.h"
 #include "tests/gui_driver.h"
+
+// Last: Xlib's macros (None, Bool) clash with names in GoogleTest's headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 
 namespace {
 
@@ -125,6 +137,7 @@ void CheckShownLayout(GtkWindow* window) {
   struct TText {
     std::string what;
     TBox box;
+    GtkWidget* control;
   };
   std::vector<TText> texts;
   for (GtkWidget* widget : shown) {
@@ -147,7 +160,7 @@ void CheckShownLayout(GtkWindow* window) {
       EXPECT_TRUE(Allocation(control).Contains(text))
           << what << ": text " << text << " outside its control " << Allocation(control);
       EXPECT_TRUE(client.Contains(text)) << what << ": text " << text << " outside the window";
-      texts.push_back({what, text});
+      texts.push_back({what, text, control});
     }
   }
   for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -170,14 +183,31 @@ void CheckShownLayout(GtkWindow* window) {
     EXPECT_GE(Allocation(widget).width, item.width)
         << (list ? Name(list) : "a list") << " cuts its chosen item";
   }
-  // A picture placed on its own lies over no text.
+  // A control placed on its own (a picture, an entry, a list, a rule) lies over no text but
+  // its own.
   for (GtkWidget* widget : shown) {
     GtkWidget* parent = gtk_widget_get_parent(widget);
-    if (!GTK_IS_IMAGE(widget) || !parent || !GTK_IS_FIXED(parent)) continue;
+    if (!parent || !GTK_IS_FIXED(parent) || GTK_IS_FRAME(widget) || GTK_IS_NOTEBOOK(widget) ||
+        GTK_IS_FIXED(widget))
+      continue;
     for (const TText& text : texts) {
+      if (text.control == widget || gtk_widget_is_ancestor(text.control, widget)) continue;
       EXPECT_FALSE(Allocation(widget).Overlaps(text.box))
-          << Name(widget) << " lies over " << text.what;
+          << Name(widget) << " " << Allocation(widget) << " lies over " << text.what << " "
+          << text.box;
     }
+  }
+  // An editable list shows its text whole.
+  for (GtkWidget* widget : shown) {
+    GtkWidget* parent = gtk_widget_get_parent(widget);
+    if (!GTK_IS_ENTRY(widget) || !parent || !GTK_IS_COMBO_BOX(parent)) continue;
+    PangoRectangle text;
+    pango_layout_get_pixel_extents(gtk_entry_get_layout(GTK_ENTRY(widget)), nullptr, &text);
+    int x = 0;
+    gtk_entry_get_layout_offsets(GTK_ENTRY(widget), &x, nullptr);
+    GtkAllocation a;
+    gtk_widget_get_allocation(widget, &a);
+    EXPECT_LE(x - a.x + text.width, a.width) << Name(parent) << " cuts its text";
   }
   // A button's picture lies inside it and beside its caption, not under it.
   for (GtkWidget* widget : shown) {
@@ -243,32 +273,150 @@ void CheckCutTexts(GtkWindow* window) {
       << " px wide on a " << monitor.width << " px screen";
 }
 
-// The window's frame lies on the screen, inside the monitor's work area.
-void CheckOnScreen(GtkWindow* window) {
-  GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
-  GdkRectangle frame;
-  gdk_window_get_frame_extents(gdkWindow, &frame);
+// A root window property's 32-bit items, all of them.
+std::vector<long> RootProperty(const char* name) {
+  Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> items;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, name, False), 0,
+                         1 << 16, False, AnyPropertyType, &type, &format, &count, &after,
+                         &data) == Success &&
+      data && format == 32) {
+    const auto* longs = reinterpret_cast<const long*>(data);
+    items.assign(longs, longs + count);
+  }
+  if (data) XFree(data);
+  return items;
+}
+
+// The monitor less the panels on the desktop in front, as the window manager publishes it.
+TBox WorkArea(const GdkRectangle& monitor) {
+  TBox area{monitor.x, monitor.y, monitor.width, monitor.height};
+  const std::vector<long> current = RootProperty("_NET_CURRENT_DESKTOP");
+  const std::vector<long> work = RootProperty("_NET_WORKAREA");
+  const std::size_t desktop = current.empty() ? 0 : static_cast<std::size_t>(current[0]);
+  if (work.size() < 4 * (desktop + 1)) return area;
+  const long* w = &work[4 * desktop];
+  const int left = std::max(area.x, static_cast<int>(w[0]));
+  const int top = std::max(area.y, static_cast<int>(w[1]));
+  const int right = std::min(area.Right(), static_cast<int>(w[0] + w[2]));
+  const int bottom = std::min(area.Bottom(), static_cast<int>(w[1] + w[3]));
+  return {left, top, right - left, bottom - top};
+}
+
+GdkRectangle MonitorOf(GtkWindow* window) {
   GdkScreen* screen = gtk_window_get_screen(window);
   GdkRectangle monitor;
-  gdk_screen_get_monitor_geometry(screen, gdk_screen_get_monitor_at_window(screen, gdkWindow),
-                                  &monitor);
-  const TBox monitorBox{monitor.x, monitor.y, monitor.width, monitor.height};
-  const TBox frameBox{frame.x, frame.y, frame.width, frame.height};
-  EXPECT_TRUE(monitorBox.Contains(frameBox))
-      << Name(GTK_WIDGET(window)) << " frame " << frameBox << " on monitor " << monitorBox;
+  gdk_screen_get_monitor_geometry(
+      screen, gdk_screen_get_monitor_at_window(screen, gtk_widget_get_window(GTK_WIDGET(window))),
+      &monitor);
+  return monitor;
+}
+
+TBox Frame(GtkWindow* window) {
+  GdkRectangle frame;
+  gdk_window_get_frame_extents(gtk_widget_get_window(GTK_WIDGET(window)), &frame);
+  return {frame.x, frame.y, frame.width, frame.height};
+}
+
+// The window's frame lies on the screen, inside the monitor's work area, centred on the monitor
+// as far as the work area allows.
+void CheckOnScreen(GtkWindow* window) {
+  const GdkRectangle monitor = MonitorOf(window);
+  const TBox work = WorkArea(monitor);
+  const TBox frame = Frame(window);
+  EXPECT_TRUE(work.Contains(frame))
+      << Name(GTK_WIDGET(window)) << " frame " << frame << " on work area " << work;
   EXPECT_FALSE(gtk_window_get_resizable(window));
-  // Centred: the frame's centre within a title bar's height of the monitor's.
-  EXPECT_NEAR(frameBox.x + frameBox.width / 2.0, monitorBox.x + monitorBox.width / 2.0, 2.0);
-  EXPECT_NEAR(frameBox.y + frameBox.height / 2.0, monitorBox.y + monitorBox.height / 2.0, 40.0);
+  // Centred: the frame's centre within a title bar's height of the monitor's, unless that would
+  // take it past the work area's edge.
+  const double centreX = std::clamp(monitor.x + monitor.width / 2.0, work.x + frame.width / 2.0,
+                                    work.Right() - frame.width / 2.0);
+  const double centreY = std::clamp(monitor.y + monitor.height / 2.0, work.y + frame.height / 2.0,
+                                    work.Bottom() - frame.height / 2.0);
+  EXPECT_NEAR(frame.x + frame.width / 2.0, centreX, 2.0) << Name(GTK_WIDGET(window));
+  EXPECT_NEAR(frame.y + frame.height / 2.0, centreY, 40.0) << Name(GTK_WIDGET(window));
 }
 
 int PictureWidth(GtkWidget* image) {
   return gdk_pixbuf_get_width(gtk_image_get_pixbuf(GTK_IMAGE(image)));
 }
 
+int EnvironmentNumber(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value ? std::atoi(value) : 0;
+}
+
+// Asks the window manager for a message on the root window, as a pager does.
+void SendToRoot(const char* message, long value) {
+  Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  XEvent event = {};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = DefaultRootWindow(display);
+  event.xclient.message_type = XInternAtom(display, message, False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = value;
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, DefaultRootWindow(display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(display);
+}
+
+// The desktop the run asks for beyond its resolution and font, made before the windows are:
+// VELMORA_DESKTOPS desktops with VELMORA_CURRENT_DESKTOP (from 0) in front, and a panel of
+// VELMORA_PANEL pixels along the top of the screen on every desktop, which the window manager
+// keeps clear (_NET_WORKAREA).
+void SetUpDesktops() {
+  const int desktops = EnvironmentNumber("VELMORA_DESKTOPS");
+  if (desktops > 0) {
+    SendToRoot("_NET_NUMBER_OF_DESKTOPS", desktops);
+    ASSERT_TRUE(WaitUntil([&] {
+      const std::vector<long> number = RootProperty("_NET_NUMBER_OF_DESKTOPS");
+      return !number.empty() && number[0] == desktops;
+    }));
+    const int current = EnvironmentNumber("VELMORA_CURRENT_DESKTOP");
+    SendToRoot("_NET_CURRENT_DESKTOP", current);
+    ASSERT_TRUE(WaitUntil([&] {
+      const std::vector<long> shown = RootProperty("_NET_CURRENT_DESKTOP");
+      return !shown.empty() && shown[0] == current;
+    }));
+  }
+  const int panel = EnvironmentNumber("VELMORA_PANEL");
+  if (panel <= 0) return;
+  GdkScreen* screen = gdk_screen_get_default();
+  const int width = gdk_screen_get_width(screen);
+  GtkWidget* dock = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_widget_set_name(dock, "TestPanel");
+  gtk_window_set_type_hint(GTK_WINDOW(dock), GDK_WINDOW_TYPE_HINT_DOCK);
+  gtk_window_set_decorated(GTK_WINDOW(dock), FALSE);
+  gtk_window_stick(GTK_WINDOW(dock));
+  gtk_window_move(GTK_WINDOW(dock), 0, 0);
+  gtk_widget_set_size_request(dock, width, panel);
+  gtk_widget_realize(dock);
+  // Left, right, top, bottom; then where along each edge: the top one across the screen.
+  const long strut[12] = {0, 0, panel, 0, 0, 0, 0, 0, 0, width - 1, 0, 0};
+  GdkWindow* window = gtk_widget_get_window(dock);
+  gdk_property_change(window, gdk_atom_intern_static_string("_NET_WM_STRUT_PARTIAL"),
+                      gdk_atom_intern_static_string("CARDINAL"), 32, GDK_PROP_MODE_REPLACE,
+                      reinterpret_cast<const guchar*>(strut), 12);
+  gdk_property_change(window, gdk_atom_intern_static_string("_NET_WM_STRUT"),
+                      gdk_atom_intern_static_string("CARDINAL"), 32, GDK_PROP_MODE_REPLACE,
+                      reinterpret_cast<const guchar*>(strut), 4);
+  gtk_widget_show(dock);
+  GdkRectangle monitor;
+  gdk_screen_get_monitor_geometry(screen, 0, &monitor);
+  ASSERT_TRUE(WaitUntil([&] { return WorkArea(monitor).height == monitor.height - panel; }))
+      << "the window manager did not keep the panel clear: work area " << WorkArea(monitor);
+}
+
 class Environment : public testing::Environment {
  public:
   void SetUp() override {
+    SetUpDesktops();
     Platform::Application.CreateForm(MainForm);
     Platform::Application.CreateForm(AboutForm);
     MainForm->Show();
@@ -378,6 +526,243 @@ TEST(Layout, WindowsScaleWithTheDesktopText) {
   ASSERT_NE(bands, nullptr);
   EXPECT_EQ(gdk_pixbuf_get_width(bands), bandsBox.width);
   EXPECT_EQ(gdk_pixbuf_get_height(bands), bandsBox.height);
+}
+
+// ---- Settings changed while the program runs ----
+
+// A change the run makes: VELMORA_RUNTIME_CHANGES="192:Sans 10:2,96:Sans 10:1" publishes 192 dpi
+// with a 10-point font, then 96 dpi, each time once the main window was scaled by the factor
+// after the second colon (any other than before where none is given) and has settled.
+struct TChange {
+  int dpi = 96;
+  std::string font;
+  std::optional<double> scale;
+};
+
+std::vector<TChange> RuntimeChanges() {
+  std::vector<TChange> changes;
+  const char* value = std::getenv("VELMORA_RUNTIME_CHANGES");
+  std::stringstream all(value ? value : "");
+  std::string one;
+  while (std::getline(all, one, ',')) {
+    std::stringstream fields(one);
+    TChange change;
+    std::string dpi;
+    std::string scale;
+    std::getline(fields, dpi, ':');
+    std::getline(fields, change.font, ':');
+    std::getline(fields, scale, ':');
+    change.dpi = std::atoi(dpi.c_str());
+    if (!scale.empty()) change.scale = std::strtod(scale.c_str(), nullptr);
+    changes.push_back(change);
+  }
+  return changes;
+}
+
+// Publishes the change through the run's settings daemon, as a desktop does when the user
+// changes them.
+void Publish(const TChange& change) {
+  const char* file = std::getenv("VELMORA_XSETTINGS_FILE");
+  const char* daemon = std::getenv("VELMORA_XSETTINGS_PID");
+  ASSERT_TRUE(file && daemon) << "run under scripts/with-xvfb with VELMORA_XSETTINGS";
+  std::ofstream(file) << "Xft/DPI " << change.dpi * 1024 << "\nGtk/FontName \"" << change.font
+                      << "\"\n";
+  ASSERT_EQ(kill(static_cast<pid_t>(std::atol(daemon)), SIGHUP), 0);
+}
+
+// What fitting decides of a window: every control's size request and place in its GtkFixed,
+// every label's ellipsis, and the window's frame on the screen.
+struct TGeometry {
+  std::vector<std::string> controls;
+  TBox frame;
+};
+
+void CollectGeometry(GtkWidget* widget, std::vector<std::string>& out) {
+  std::ostringstream line;
+  int width = 0;
+  int height = 0;
+  gtk_widget_get_size_request(widget, &width, &height);
+  line << Name(widget) << " " << width << "x" << height;
+  GtkWidget* parent = gtk_widget_get_parent(widget);
+  if (parent && GTK_IS_FIXED(parent)) {
+    int x = 0;
+    int y = 0;
+    gtk_container_child_get(GTK_CONTAINER(parent), widget, "x", &x, "y", &y, nullptr);
+    line << "+" << x << "+" << y;
+  }
+  if (GTK_IS_LABEL(widget)) line << " ellipsis " << gtk_label_get_ellipsize(GTK_LABEL(widget));
+  out.push_back(line.str());
+  if (GTK_IS_CONTAINER(widget)) {
+    gtk_container_forall(
+        GTK_CONTAINER(widget),
+        [](GtkWidget* child, gpointer list) {
+          CollectGeometry(child, *static_cast<std::vector<std::string>*>(list));
+        },
+        &out);
+  }
+}
+
+TGeometry GeometryOf(GtkWindow* window) {
+  TGeometry geometry;
+  CollectGeometry(GTK_WIDGET(window), geometry.controls);
+  geometry.frame = Frame(window);
+  return geometry;
+}
+
+void ExpectSameGeometry(const TGeometry& now, const TGeometry& before, const char* what) {
+  EXPECT_EQ(now.frame.x, before.frame.x) << what;
+  EXPECT_EQ(now.frame.y, before.frame.y) << what;
+  EXPECT_EQ(now.frame.width, before.frame.width) << what;
+  EXPECT_EQ(now.frame.height, before.frame.height) << what;
+  ASSERT_EQ(now.controls.size(), before.controls.size()) << what;
+  for (std::size_t i = 0; i < now.controls.size(); ++i)
+    EXPECT_EQ(now.controls[i], before.controls[i]) << what;
+}
+
+// The window has taken the size it asks for, on the X server too, and keeps it a moment.
+bool Settled(GtkWindow* window) {
+  const auto atRest = [window] {
+    GtkRequisition asked{};
+    gtk_widget_size_request(GTK_WIDGET(window), &asked);
+    GtkAllocation given;
+    gtk_widget_get_allocation(GTK_WIDGET(window), &given);
+    gint width = 0;
+    gint height = 0;
+    gdk_drawable_get_size(gtk_widget_get_window(GTK_WIDGET(window)), &width, &height);
+    return asked.width == given.width && asked.height == given.height && width == given.width &&
+           height == given.height;
+  };
+  if (!WaitUntil(atRest, 5000)) return false;
+  const TBox frame = Frame(window);
+  Pump(300);
+  return atRest() && Frame(window).x == frame.x && Frame(window).y == frame.y &&
+         Frame(window).width == frame.width && Frame(window).height == frame.height;
+}
+
+// Opens the about window, runs script while it is up, and closes it.
+bool WithAboutOpen(const std::function<void()>& script) {
+  return WhileShown(
+      [] {
+        GtkWidget* about = GTK_WIDGET(AboutForm->Window());
+        return gtk_widget_get_visible(about) ? about : nullptr;
+      },
+      [] { AboutForm->ShowModal(); },
+      [&] {
+        Pump(50);
+        script();
+        AboutForm->Close();
+      });
+}
+
+// What the user left in the main window before the desktop changed.
+struct TUserState {
+  std::string length;  // typed on the Scale page
+  int colour = -1;     // the LED colour chosen
+  std::string supply;  // the LED supply's text, selected, with the focus
+  int page = -1;
+  std::string resistor;  // what the LED page shows for them
+};
+
+TUserState ReadUserState() {
+  TUserState state;
+  state.length = gtk_entry_get_text(GTK_ENTRY(M("RealEdit")));
+  state.colour = gtk_combo_box_get_active(GTK_COMBO_BOX(M("LedColorComboBox")));
+  state.supply = gtk_entry_get_text(GTK_ENTRY(M("LedVoltageComboBoxEntry")));
+  state.page = gtk_notebook_get_current_page(GTK_NOTEBOOK(M("PageControl")));
+  state.resistor = gtk_label_get_text(GTK_LABEL(M("LedResistorUnitLabel")));
+  return state;
+}
+
+TEST(Layout, FollowsTheDesktopWhileItRuns) {
+  const std::vector<TChange> changes = RuntimeChanges();
+  if (changes.empty()) GTEST_SKIP() << "this run changes no setting (VELMORA_RUNTIME_CHANGES)";
+  GtkWindow* main = MainForm->Window();
+  ASSERT_TRUE(Settled(main));
+  const TGeometry startMain = GeometryOf(main);
+  TGeometry startAbout;
+  ASSERT_TRUE(WithAboutOpen([&] { startAbout = GeometryOf(AboutForm->Window()); }));
+  ASSERT_TRUE(WaitUntil([&] { return gtk_window_is_active(main); }));
+
+  // A length typed on the Scale page, another LED colour, and the LED page in front with the
+  // supply's text selected in its field, which has the focus.
+  GtkWidget* length = M("RealEdit");
+  Click(length);
+  ASSERT_TRUE(WaitUntil([&] { return gtk_widget_has_focus(length); }));
+  ASSERT_TRUE(ClearFocusedEntry(length));
+  Type("2.5");
+  ASSERT_TRUE(
+      WaitUntil([&] { return std::string(gtk_entry_get_text(GTK_ENTRY(length))) == "2.5"; }));
+  GtkNotebook* pages = GTK_NOTEBOOK(M("PageControl"));
+  Click(gtk_notebook_get_tab_label(pages, M("LedTabSheet")));
+  ASSERT_TRUE(WaitUntil([&] { return gtk_widget_get_mapped(M("LedTabSheet")); }));
+  GtkWidget* colours = M("LedColorComboBox");
+  gtk_widget_grab_focus(colours);
+  PressKey("Down");
+  ASSERT_TRUE(WaitUntil([&] { return gtk_combo_box_get_active(GTK_COMBO_BOX(colours)) == 2; }));
+  GtkWidget* supply = M("LedVoltageComboBoxEntry");
+  Click(supply);
+  ASSERT_TRUE(WaitUntil([&] { return gtk_widget_has_focus(supply); }));
+  PressKey("a", "Control_L");
+  const auto selection = [&] {
+    gint start = 0;
+    gint end = 0;
+    gtk_editable_get_selection_bounds(GTK_EDITABLE(supply), &start, &end);
+    return std::make_pair(start, end);
+  };
+  ASSERT_TRUE(WaitUntil([&] { return selection() == std::make_pair(0, 2); }));
+  const TUserState before = ReadUserState();
+
+  for (const TChange& change : changes) {
+    SCOPED_TRACE(std::to_string(change.dpi) + " dpi, " + change.font);
+    const double scaleBefore = MainForm->Scale();
+    Publish(change);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          return change.scale ? MainForm->Scale() == *change.scale
+                              : MainForm->Scale() != scaleBefore;
+        },
+        10000))
+        << "scaled by " << MainForm->Scale();
+    if (change.scale) {
+      EXPECT_EQ(AboutForm->Scale(), *change.scale);
+    }
+    ASSERT_TRUE(Settled(main));
+    // Nothing the user left is lost.
+    const TUserState now = ReadUserState();
+    EXPECT_EQ(now.length, before.length);
+    EXPECT_EQ(now.colour, before.colour);
+    EXPECT_EQ(now.supply, before.supply);
+    EXPECT_EQ(now.page, before.page);
+    EXPECT_EQ(now.resistor, before.resistor);
+    EXPECT_EQ(gtk_window_get_focus(main), supply);
+    EXPECT_EQ(selection(), std::make_pair(0, 2));
+    // Laid out anew: the designed place of the notebook at the new scale, pictures at its size.
+    int x = 0;
+    gtk_container_child_get(GTK_CONTAINER(M("MainFormClient")), M("PageControl"), "x", &x, nullptr);
+    EXPECT_EQ(x, static_cast<int>(std::lround(16 * MainForm->Scale())));
+    EXPECT_EQ(PictureWidth(gtk_button_get_image(GTK_BUTTON(M("QuitButton")))),
+              static_cast<int>(std::lround(24 * MainForm->Scale())));
+    GdkPixbuf* bands = gtk_image_get_pixbuf(GTK_IMAGE(M("LedBandsImage")));
+    int bandsWidth = 0;
+    gtk_widget_get_size_request(M("LedBandsImage"), &bandsWidth, nullptr);
+    EXPECT_EQ(gdk_pixbuf_get_width(bands), bandsWidth);
+    CheckShownLayout(main);
+    CheckCutTexts(main);
+    CheckOnScreen(main);
+    EXPECT_TRUE(WithAboutOpen([] {
+      GtkWindow* about = AboutForm->Window();
+      CheckShownLayout(about);
+      CheckCutTexts(about);
+      CheckOnScreen(about);
+      EXPECT_EQ(PictureWidth(A("Logo")), static_cast<int>(std::lround(64 * AboutForm->Scale())));
+    }));
+    // The about window's showing gives the focus back to where it was.
+    ASSERT_TRUE(WaitUntil([&] { return gtk_window_is_active(main); }));
+  }
+  // Back to the settings it started with: as it started.
+  ExpectSameGeometry(GeometryOf(main), startMain, "main window");
+  EXPECT_TRUE(WithAboutOpen(
+      [&] { ExpectSameGeometry(GeometryOf(AboutForm->Window()), startAbout, "about window"); }));
 }
 
 }  // namespace

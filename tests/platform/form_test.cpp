@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The platform layer's forms on small forms of their own: controls read by kind, the error
-// report's guard, forms whose windows are destroyed, and the pages behind the one in front,
-// fitted with it at the first showing.
+// report's guard, forms whose windows are destroyed, the pages behind the one in front, fitted
+// with it at the first showing, and a shown window fitted again from its design.
 #include "platform/form.h"
 
 #include <functional>
@@ -388,6 +388,67 @@ TEST(FitPages, AWindowDestroyedBeforeTheFirstIdleLeavesNothingBehind) {
   gtk_widget_destroy(GTK_WIDGET(form.Window()));
   GuiDriver::Pump(50);
   EXPECT_EQ(form.Window(), nullptr);
+}
+
+// ---- Fitted again while shown ----
+
+GdkRectangle FrameOf(GtkWindow* window) {
+  GdkRectangle frame;
+  gdk_window_get_frame_extents(gtk_widget_get_window(GTK_WIDGET(window)), &frame);
+  return frame;
+}
+
+// Sets the long caption's text and fits the window again, as a change of the desktop's text
+// does; returns once the window has its new size on the screen.
+void FitAgainWith(TFitProbeForm& form, const char* caption) {
+  gtk_label_set_text(GTK_LABEL(form.W("LongLabel")), caption);
+  form.FollowDesktop();
+  GtkWidget* window = GTK_WIDGET(form.Window());
+  EXPECT_TRUE(GuiDriver::WaitUntil([&] {
+    GtkRequisition asked{};
+    gtk_widget_size_request(window, &asked);
+    gint width = 0;
+    gdk_drawable_get_size(gtk_widget_get_window(window), &width, nullptr);
+    return width == asked.width;
+  }));
+  GuiDriver::Pump(200);
+}
+
+TEST(FitAgain, StartsFromTheDesignAndKeepsTheWindowWhereItWas) {
+  TFitProbeForm form;
+  const TFitted grown = ShowSettled(form, 1);
+  GtkWindow* window = form.Window();
+  const int screenWidth = gdk_screen_get_width(gdk_screen_get_default());
+
+  // From the design, not from the last fitting: with a short caption the window is as
+  // designed again (nothing ever shrinks within one fitting), and still centred.
+  FitAgainWith(form, "Deux");
+  const TFitted designed = ReadFitted(form);
+  EXPECT_EQ(designed.labelWidth, 40);
+  EXPECT_EQ(designed.windowWidth, 200);
+  EXPECT_LT(designed.windowWidth, grown.windowWidth);
+  GdkRectangle frame = FrameOf(window);
+  EXPECT_NEAR(frame.x + frame.width / 2.0, screenWidth / 2.0, 2.0);
+
+  // Moved by the user, it stays where it was put while it fits there.
+  gtk_window_move(window, 50, 60);
+  ASSERT_TRUE(GuiDriver::WaitUntil([&] { return FrameOf(window).x == 50; }));
+  FitAgainWith(form, "Une légende bien plus longue que sa boîte, et que la fenêtre");
+  frame = FrameOf(window);
+  EXPECT_EQ(frame.x, 50);
+  EXPECT_EQ(frame.y, 60);
+  EXPECT_EQ(ReadFitted(form).windowWidth, grown.windowWidth);
+
+  // Put near the screen's right edge, where it no longer fits once it grows: it comes back
+  // onto the screen, no further than it must.
+  FitAgainWith(form, "Deux");
+  const int nearEdge = screenWidth - FrameOf(window).width - 10;
+  gtk_window_move(window, nearEdge, 60);
+  ASSERT_TRUE(GuiDriver::WaitUntil([&] { return FrameOf(window).x == nearEdge; }));
+  FitAgainWith(form, "Une légende bien plus longue que sa boîte, et que la fenêtre");
+  frame = FrameOf(window);
+  EXPECT_EQ(frame.x + frame.width, screenWidth);
+  EXPECT_EQ(frame.y, 60);
 }
 
 }  // namespace
