@@ -16,6 +16,7 @@
 #include "images/images.h"
 #include "platform/accessible_ids.h"
 #include "platform/application.h"
+#include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/error_report.h"
 #include "platform/glib_ptr.h"
@@ -34,14 +35,15 @@ const Platform::TFormRegistration kRegistration("TMainForm", main_form_get_resou
 // Keyboard focus order inside each container, as the tab orders say.
 struct TFocusChain {
   const char* container;
-  std::array<const char*, 4> children;
+  std::array<const char*, 5> children;
 };
 constexpr TFocusChain kFocusChains[] = {
     {"MainFormClient", {"QuitButton", "AboutButton", "PageControl", nullptr}},
     {"EchelleTabSheet", {"GroupBox", "ScaleComboBox", nullptr, nullptr}},
     {"GroupBoxClient", {"RealEdit", "ReduceEdit", "RealRadioButton", "ReduceRadioButton"}},
     {"CodeTabSheet", {"CodeComboBox", nullptr, nullptr, nullptr}},
-    {"LedTabSheet", {"LedColorComboBox", "LedVoltageComboBox", "LedLPCheckBox", "LedNormCheckBox"}},
+    {"LedTabSheet",
+     {"LedColorComboBox", "LedVoltageComboBox", "LedCountSpinEdit", "LedLPCheckBox", "LedNormCheckBox"}},
     {"RegulatorTabSheet", {"RegulComboBox", "CurrentRegulGroupBox", "VoltageRegulGroupBox", nullptr}},
     {"VoltageRegulGroupBoxClient", {"VoltageRegulNormCheckBox", "VoltageRegulEdit", nullptr, nullptr}},
     {"CurrentRegulGroupBoxClient", {"CurrentRegulNormCheckBox", "CurrentRegulEdit", nullptr, nullptr}},
@@ -71,13 +73,17 @@ constexpr TCaption kCaptions[] = {
     // The bands are the recommended resistor's; the picture is named by their words.
     {"LedBandsLabel", "LedResistorLabel", nullptr},
     {"LedBandsImage", "LedBandsLabel", nullptr},
+    {"LedCountSpinEdit", "LedCountLabel", nullptr},
     {"RegulComboBox", "RegulTypeLabel", nullptr},
     {"VoltageRegulEdit", "VoltageRegulLabel", "VoltageRegulUnitLabel"},
     {"VoltageRegulResistorUnitLabel", "VoltageRegulResistorLabel", nullptr},
     {"VoltageRegulUnitLabel2", "VoltageRegulLabel2", nullptr},
+    {"VoltageRegulInputUnitLabel", "VoltageRegulInputLabel", nullptr},
     {"CurrentRegulEdit", "CurrentRegulLabel", "CurrentRegulUnitLabel"},
     {"CurrentRegulResistorUnitLabel", "CurrentRegulResistorLabel", nullptr},
     {"CurrentRegulUnitLabel2", "CurrentRegulLabel2", nullptr},
+    {"CurrentRegulPowerUnitLabel", "CurrentRegulPowerLabel", nullptr},
+    {"CurrentRegulRatingUnitLabel", "CurrentRegulRatingLabel", nullptr},
 };
 
 // The results each input changes, for assistive technology: a screen reader speaks them when
@@ -112,7 +118,8 @@ constexpr TResults kResults[] = {
 };
 
 // Ctrl+Page Down and Ctrl+Page Up switch tabs from anywhere in the window. The tabs' own keys
-// work only while the focus is on the tabs or inside a page, not on Quit or About.
+// work only while the focus is on the tabs or inside a page, not on Quit or About, and a spin
+// button takes them for its own ends (its last and first values).
 gboolean SwitchTabsByKeys(GtkWidget* window, GdkEventKey* event, gpointer pageControl) {
   if ((event->state & gtk_accelerator_get_default_mod_mask()) != GDK_CONTROL_MASK) return FALSE;
   int step = 0;
@@ -120,9 +127,9 @@ gboolean SwitchTabsByKeys(GtkWidget* window, GdkEventKey* event, gpointer pageCo
   if (event->keyval == GDK_KEY_Page_Up || event->keyval == GDK_KEY_KP_Page_Up) step = -1;
   GtkWidget* pages = GTK_WIDGET(pageControl);
   GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
-  if (step == 0 || (focus && (focus == pages || gtk_widget_is_ancestor(focus, pages)))) {
-    return FALSE;
-  }
+  const bool pagesTakeIt = focus && !GTK_IS_SPIN_BUTTON(focus) &&
+                           (focus == pages || gtk_widget_is_ancestor(focus, pages));
+  if (step == 0 || pagesTakeIt) return FALSE;
   gboolean switched = FALSE;
   g_signal_emit_by_name(pages, "change-current-page", step, &switched);
   return TRUE;
@@ -168,6 +175,26 @@ void FocusFirstInputWhenActive(GObject* window, GParamSpec*, gpointer form) {
   } else {
     g_idle_add_full(G_PRIORITY_HIGH_IDLE, FocusFirstInput, form, nullptr);
   }
+}
+
+// The text a caption shows: a label's, or a button's (the radio buttons of the scale tab).
+std::string CaptionText(GtkWidget* caption) {
+  const gchar* text = GTK_IS_BUTTON(caption) ? gtk_button_get_label(GTK_BUTTON(caption))
+                                             : gtk_label_get_text(GTK_LABEL(caption));
+  return text ? text : "";
+}
+
+// The results of the page in front, for copying: every captioned label it shows, in the order
+// of the caption table.
+std::vector<Platform::TCopyable> ShownResults(const TMainForm& form) {
+  std::vector<Platform::TCopyable> shown;
+  for (const TCaption& c : kCaptions) {
+    GtkWidget* result = GTK_WIDGET(form.Find(c.control));
+    if (!GTK_IS_LABEL(result) || !gtk_widget_get_mapped(result)) continue;
+    shown.push_back({result, CaptionText(GTK_WIDGET(form.Find(c.caption))),
+                     gtk_label_get_text(GTK_LABEL(result))});
+  }
+  return shown;
 }
 
 GtkEntry* ComboEntry(GtkComboBox* combo) { return GTK_ENTRY(gtk_bin_get_child(GTK_BIN(combo))); }
@@ -272,6 +299,8 @@ void TMainForm::Loaded() {
     Platform::SetResults(GTK_WIDGET(Find(r.input)), results);
   }
   Platform::OneTabStopForEditableList(LedVoltageComboBox);
+  Platform::EnableCopying(Window(), {[this] { return ShownResults(*this); }, "Copier",
+                                     "Copier les résultats", nullptr});
   Platform::AnnounceCurrentTabOnly(PageControl);
   // The window opens with the focus on the first control of the page in front, never on Quit,
   // where Enter would end the program. It is given once the window is active, so that a screen

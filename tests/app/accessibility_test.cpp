@@ -230,6 +230,8 @@ const TControl kControls[] = {
     // The bands in words, which also name their picture.
     {"LedBandsLabel", ATK_ROLE_LABEL, kItsValue, "LedResistorLabel", {"LedBandsImage"}},
     {"LedBandsImage", ATK_ROLE_IMAGE, kItsCaption, "LedBandsLabel", {}},
+    {"LedCountLabel", ATK_ROLE_LABEL, "LEDs en série", "", {"LedCountSpinEdit"}},
+    {"LedCountSpinEdit", ATK_ROLE_SPIN_BUTTON, "LEDs en série", "LedCountLabel", {}},
     // Regulators.
     {"RegulTypeLabel", ATK_ROLE_LABEL, "Régulateur", "", {"RegulComboBox"}},
     {"RegulComboBox", ATK_ROLE_COMBO_BOX, "Régulateur", "RegulTypeLabel", {}},
@@ -246,6 +248,12 @@ const TControl kControls[] = {
     {"VoltageRegulNormCheckBox", ATK_ROLE_CHECK_BOX, "Valeur normalisée (E24, 5 %)", "", {}},
     {"VoltageRegulLabel2", ATK_ROLE_LABEL, "Tension", "", {"VoltageRegulUnitLabel2"}},
     {"VoltageRegulUnitLabel2", ATK_ROLE_LABEL, kItsValue, "VoltageRegulLabel2", {}},
+    {"VoltageRegulInputLabel",
+     ATK_ROLE_LABEL,
+     "Tension d'entrée minimale",
+     "",
+     {"VoltageRegulInputUnitLabel"}},
+    {"VoltageRegulInputUnitLabel", ATK_ROLE_LABEL, kItsValue, "VoltageRegulInputLabel", {}},
     {"CurrentRegulGroupBox", ATK_ROLE_PANEL, " Régulation de courant ", "", {}},
     {"CurrentRegulLabel", ATK_ROLE_LABEL, "Courant", "", {"CurrentRegulEdit"}},
     {"CurrentRegulEdit", ATK_ROLE_TEXT, "Courant, mA", "", {}},
@@ -259,6 +267,14 @@ const TControl kControls[] = {
     {"CurrentRegulNormCheckBox", ATK_ROLE_CHECK_BOX, "Valeur normalisée (E24, 5 %)", "", {}},
     {"CurrentRegulLabel2", ATK_ROLE_LABEL, "Courant", "", {"CurrentRegulUnitLabel2"}},
     {"CurrentRegulUnitLabel2", ATK_ROLE_LABEL, kItsValue, "CurrentRegulLabel2", {}},
+    {"CurrentRegulPowerLabel", ATK_ROLE_LABEL, "Puissance dissipée", "", {"CurrentRegulPowerUnitLabel"}},
+    {"CurrentRegulPowerUnitLabel", ATK_ROLE_LABEL, kItsValue, "CurrentRegulPowerLabel", {}},
+    {"CurrentRegulRatingLabel",
+     ATK_ROLE_LABEL,
+     "Puissance nominale conseillée",
+     "",
+     {"CurrentRegulRatingUnitLabel"}},
+    {"CurrentRegulRatingUnitLabel", ATK_ROLE_LABEL, kItsValue, "CurrentRegulRatingLabel", {}},
 };
 
 // The text a button shows: its label's, stock labels translated, mnemonics' underscores gone.

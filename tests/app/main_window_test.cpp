@@ -190,8 +190,11 @@ TEST_F(MainWindow, ControlsSitAtTheirPositions) {
       {"LedCurrentUnitLabel", 262, 147, 82, 23}, {"LedPowerLabel", 12, 178, 242, 23},
       {"LedPowerUnitLabel", 262, 178, 83, 23}, {"LedRatingLabel", 12, 209, 242, 23},
       {"LedRatingUnitLabel", 262, 209, 83, 23}, {"LedBandsLabel", 12, 240, 242, 23},
-      {"LedBandsImage", 262, 240, 83, 23},      {"VoltageRegulGroupBox", 12, 51, 333, 138},
-      {"CurrentRegulGroupBox", 12, 195, 333, 138}, {"CurrentRegulEdit", 200, 7, 88, 21},
+      {"LedBandsImage", 262, 240, 83, 23},
+      // The regulator page's rows closer together than first drawn, for the input voltage,
+      // power and rating rows of its two groups.
+      {"VoltageRegulGroupBox", 12, 39, 333, 138}, {"CurrentRegulGroupBox", 12, 182, 333, 161},
+      {"CurrentRegulEdit", 200, 7, 88, 21},
   };
   for (const auto& g : kGeometry) {
     SCOPED_TRACE(g.id);
