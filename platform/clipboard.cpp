@@ -71,14 +71,14 @@ void ShowMenu(TCopier& copier, const GdkEventButton* event) {
     copier.menu = gtk_menu_new();
     copier.copyOneItem = gtk_menu_item_new_with_label(copier.copying.copyOne.c_str());
     GtkWidget* all = gtk_menu_item_new_with_label(copier.copying.copyAll.c_str());
-    // The item shows the shortcut that does the same.
-    gtk_accel_label_set_accel_closure(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(all))),
-                                      copier.copyAllKey);
     g_signal_connect(copier.copyOneItem, "activate", G_CALLBACK(CopyOneChosen), &copier);
     g_signal_connect(all, "activate", G_CALLBACK(CopyAllChosen), &copier);
     gtk_menu_shell_append(GTK_MENU_SHELL(copier.menu), copier.copyOneItem);
     gtk_menu_shell_append(GTK_MENU_SHELL(copier.menu), all);
     gtk_widget_show_all(copier.menu);
+    // The item shows the shortcut that does the same.
+    gtk_accel_label_set_accel_closure(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(all))),
+                                      copier.copyAllKey);
     gtk_widget_set_name(copier.menu, "CopyMenu");
     gtk_menu_attach_to_widget(GTK_MENU(copier.menu), GTK_WIDGET(copier.window), nullptr);
   }
