@@ -120,8 +120,9 @@ std::string CopyLines(const std::vector<TCopyable>& texts) {
 void CopyToClipboard(GtkWidget* widget, const std::string& text) {
   GtkClipboard* clipboard = gtk_widget_get_clipboard(widget, GDK_SELECTION_CLIPBOARD);
   gtk_clipboard_set_text(clipboard, text.data(), static_cast<gint>(text.size()));
-  // Every form of the text may be kept by a clipboard manager: the toolkit offers it one when
-  // its main loop ends (gtk_main stores each storable clipboard on its way out).
+  // Every form of the text may be kept by a clipboard manager (set_text says so too; the
+  // hand-over depends on it): the toolkit offers the clipboard to one when its main loop ends,
+  // gtk_main storing each storable clipboard on its way out.
   gtk_clipboard_set_can_store(clipboard, nullptr, 0);
 }
 
