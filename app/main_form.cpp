@@ -15,6 +15,7 @@
 #include "calculators/scale.h"
 #include "images/images.h"
 #include "platform/accessible_ids.h"
+#include "platform/announcement.h"
 #include "platform/application.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
@@ -300,7 +301,9 @@ void TMainForm::Loaded() {
   }
   Platform::OneTabStopForEditableList(LedVoltageComboBox);
   Platform::EnableCopying(Window(), {[this] { return ShownResults(*this); }, "Copier",
-                                     "Copier les résultats", nullptr});
+                                     "Copier les résultats", [](GtkWidget* focus) {
+                                       Platform::Announce(focus, "Résultats copiés");
+                                     }});
   Platform::AnnounceCurrentTabOnly(PageControl);
   // The window opens with the focus on the first control of the page in front, never on Quit,
   // where Enter would end the program. It is given once the window is active, so that a screen

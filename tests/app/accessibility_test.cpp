@@ -86,6 +86,23 @@ gboolean RecordStateChange(GSignalInvocationHint*, guint count, const GValue* va
   return TRUE;
 }
 
+// Notifications shown, as the AT-SPI bridge hears them: "<role> <name>".
+std::vector<std::string>& Notifications() {
+  static std::vector<std::string> shown;
+  return shown;
+}
+
+gboolean RecordNotification(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+  if (count < 3 || !g_value_get_boolean(&values[2])) return TRUE;
+  if (std::string(g_value_get_string(&values[1])) != "showing") return TRUE;
+  AtkObject* object = ATK_OBJECT(g_value_get_object(&values[0]));
+  if (atk_object_get_role(object) != ATK_ROLE_NOTIFICATION) return TRUE;
+  const gchar* name = atk_object_get_name(object);
+  Notifications().push_back(std::string(atk_role_get_name(ATK_ROLE_NOTIFICATION)) + " " +
+                            (name ? name : ""));
+  return TRUE;
+}
+
 // Both windows for the whole binary, created (in the translated run) with the test catalogue as
 // the user's language.
 class TAccessibilityEnvironment : public testing::Environment {
@@ -688,6 +705,27 @@ TEST_F(Accessibility, ResultChangesAreReportedAsTextChanges) {
       EXPECT_EQ(texts.back(), LabelText(id));
     }
   }
+}
+
+// Copying the results (Ctrl+Shift+C, whatever control has the focus) is told as a notification
+// of the window, each time, though nothing on the screen changes.
+TEST_F(Accessibility, CopyingTheResultsIsAnnounced) {
+  ShowPage("LedTabSheet");
+  Notifications().clear();
+  const guint listener =
+      atk_add_global_event_listener(RecordNotification, "Gtk:AtkObject:state-change");
+  const char* kInputs[] = {"LedColorComboBox", "LedVoltageComboBoxEntry", "LedVoltageComboBoxEntry"};
+  std::size_t copies = 0;
+  for (const char* input : kInputs) {
+    SCOPED_TRACE(input);
+    Focus(W(input));
+    PressKey("c", "Control_L", "Shift_L");
+    ++copies;
+    EXPECT_TRUE(WaitUntil([&] { return Notifications().size() >= copies; }, 2000));
+  }
+  Pump(100);
+  atk_remove_global_event_listener(listener);
+  EXPECT_EQ(Notifications(), std::vector<std::string>(copies, "notification Résultats copiés"));
 }
 
 // The bands picture is read as its words, which change with every resistor and go blank with
