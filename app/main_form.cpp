@@ -3,11 +3,13 @@
 #include "app/main_form.h"
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include <gdk/gdkkeysyms.h>
 
 #include "app/entry_rules.h"
+#include "app/result_tables.h"
 #include "calculators/led.h"
 #include "calculators/led_power.h"
 #include "calculators/rail_code.h"
@@ -20,7 +22,7 @@
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/error_report.h"
-#include "platform/glib_ptr.h"
+#include "base/glib_ptr.h"
 #include "texts/declarations.h"
 #include "texts/translation.h"
 
@@ -50,73 +52,39 @@ constexpr TFocusChain kFocusChains[] = {
     {"CurrentRegulGroupBoxClient", {"CurrentRegulNormCheckBox", "CurrentRegulEdit", nullptr, nullptr}},
 };
 
-// Each input and each result is named for assistive technology by the caption beside it, and
-// an input by its unit too; the two scale entries by the radio buttons that choose which of
-// them is typed.
-struct TCaption {
-  const char* control;
-  const char* caption;
-  const char* unit;
-};
-constexpr TCaption kCaptions[] = {
-    {"ScaleComboBox", "ScaleLabel", nullptr},
-    {"RealEdit", "RealRadioButton", "RealUnitLabel"},
-    {"ReduceEdit", "ReduceRadioButton", "ReduceUnitLabel"},
-    {"CodeComboBox", "CodeLabel", nullptr},
-    {"HighUnitLabel", "HeightLabel", nullptr},
-    {"LedColorComboBox", "LedColorLabel", nullptr},
-    {"LedVoltageComboBox", "LedVoltageLabel", "LedVoltageUnitLabel"},
-    {"LedVoltageComboBoxEntry", "LedVoltageLabel", "LedVoltageUnitLabel"},
-    {"LedResistorUnitLabel", "LedResistorLabel", nullptr},
-    {"LedCurrentUnitLabel", "LedCurrentLabel", nullptr},
-    {"LedPowerUnitLabel", "LedPowerLabel", nullptr},
-    {"LedRatingUnitLabel", "LedRatingLabel", nullptr},
-    // The bands are the recommended resistor's; the picture is named by their words.
-    {"LedBandsLabel", "LedResistorLabel", nullptr},
-    {"LedBandsImage", "LedBandsLabel", nullptr},
-    {"LedCountSpinEdit", "LedCountLabel", nullptr},
-    {"RegulComboBox", "RegulTypeLabel", nullptr},
-    {"VoltageRegulEdit", "VoltageRegulLabel", "VoltageRegulUnitLabel"},
-    {"VoltageRegulResistorUnitLabel", "VoltageRegulResistorLabel", nullptr},
-    {"VoltageRegulUnitLabel2", "VoltageRegulLabel2", nullptr},
-    {"VoltageRegulInputUnitLabel", "VoltageRegulInputLabel", nullptr},
-    {"CurrentRegulEdit", "CurrentRegulLabel", "CurrentRegulUnitLabel"},
-    {"CurrentRegulResistorUnitLabel", "CurrentRegulResistorLabel", nullptr},
-    {"CurrentRegulUnitLabel2", "CurrentRegulLabel2", nullptr},
-    {"CurrentRegulPowerUnitLabel", "CurrentRegulPowerLabel", nullptr},
-    {"CurrentRegulRatingUnitLabel", "CurrentRegulRatingLabel", nullptr},
-};
-
-// The results each input changes, for assistive technology: a screen reader speaks them when
-// they change while the input has the focus, and reads them with the input. On the scale tab
-// each entry is the other's result.
-struct TResults {
-  const char* input;
-  std::array<const char*, 6> results;
-};
-constexpr TResults kResults[] = {
-    {"ScaleComboBox", {"RealEdit", "ReduceEdit"}},
-    {"RealEdit", {"ReduceEdit"}},
-    {"ReduceEdit", {"RealEdit"}},
-    {"CodeComboBox", {"HighUnitLabel"}},
-    {"LedColorComboBox", {"LedResistorUnitLabel", "LedCurrentUnitLabel", "LedPowerUnitLabel", "LedRatingUnitLabel",
-      "LedBandsLabel"}},
-    {"LedVoltageComboBox", {"LedResistorUnitLabel", "LedCurrentUnitLabel", "LedPowerUnitLabel", "LedRatingUnitLabel",
-      "LedBandsLabel"}},
-    {"LedVoltageComboBoxEntry", {"LedResistorUnitLabel", "LedCurrentUnitLabel", "LedPowerUnitLabel", "LedRatingUnitLabel",
-      "LedBandsLabel"}},
-    {"LedLPCheckBox", {"LedResistorUnitLabel", "LedCurrentUnitLabel", "LedPowerUnitLabel", "LedRatingUnitLabel",
-      "LedBandsLabel"}},
-    {"LedNormCheckBox", {"LedResistorUnitLabel", "LedCurrentUnitLabel", "LedPowerUnitLabel", "LedRatingUnitLabel",
-      "LedBandsLabel"}},
-    {"RegulComboBox",
-     {"VoltageRegulResistorUnitLabel", "VoltageRegulUnitLabel2", "CurrentRegulResistorUnitLabel",
-      "CurrentRegulUnitLabel2"}},
-    {"VoltageRegulEdit", {"VoltageRegulResistorUnitLabel", "VoltageRegulUnitLabel2"}},
-    {"VoltageRegulNormCheckBox", {"VoltageRegulResistorUnitLabel", "VoltageRegulUnitLabel2"}},
-    {"CurrentRegulEdit", {"CurrentRegulResistorUnitLabel", "CurrentRegulUnitLabel2"}},
-    {"CurrentRegulNormCheckBox", {"CurrentRegulResistorUnitLabel", "CurrentRegulUnitLabel2"}},
-};
+// Each input and each result is named for assistive technology by the caption beside it (and
+// an input by its unit too), and each input is related to the results it changes, which a
+// screen reader speaks when they change while the input has the focus: all from the tab's
+// result table.
+template <class TResult>
+void DescribeForAssistiveTechnology(const Platform::TForm& form,
+                                    const Results::TTab<TResult>& tab) {
+  auto widget = [&form](const char* id) { return id ? GTK_WIDGET(form.Find(id)) : nullptr; };
+  auto isInput = [&tab](const char* control) {
+    for (const Results::TPlace& input : tab.inputs) {
+      if (std::strcmp(input.control, control) == 0) return true;
+    }
+    return false;
+  };
+  for (const Results::TPlace& input : tab.inputs) {
+    if (input.caption) {
+      Platform::SetCaption(widget(input.control), widget(input.caption), widget(input.unit));
+    }
+  }
+  for (const Results::TRow<TResult>& row : tab.results) {
+    if (row.place.caption && !isInput(row.place.control)) {
+      Platform::SetCaption(widget(row.place.control), widget(row.place.caption),
+                           widget(row.place.unit));
+    }
+  }
+  for (const Results::TPlace& input : tab.inputs) {
+    std::vector<GtkWidget*> results;
+    for (const Results::TRow<TResult>& row : tab.results) {
+      if (Results::Announces(input, row.place)) results.push_back(widget(row.place.control));
+    }
+    Platform::SetResults(widget(input.control), results);
+  }
+}
 
 // Ctrl+Page Down and Ctrl+Page Up switch tabs from anywhere in the window. The tabs' own keys
 // work only while the focus is on the tabs or inside a page, not on Quit or About, and a spin
@@ -178,24 +146,26 @@ void FocusFirstInputWhenActive(GObject* window, GParamSpec*, gpointer form) {
   }
 }
 
-// The text a caption shows: a label's, or a button's (the radio buttons of the scale tab).
-std::string CaptionText(GtkWidget* caption) {
-  const gchar* text = GTK_IS_BUTTON(caption) ? gtk_button_get_label(GTK_BUTTON(caption))
-                                             : gtk_label_get_text(GTK_LABEL(caption));
-  return text ? text : "";
-}
-
-// The results of the page in front, for copying: every captioned label it shows, in the order
-// of the caption table.
+// The results of the tab in front as the window shows them, for copying: each result's text
+// with its unit, named by its caption; a result that shows nothing is left out, as a screen
+// reader leaves it out.
 std::vector<Platform::TCopyable> ShownResults(const TMainForm& form) {
-  std::vector<Platform::TCopyable> shown;
-  for (const TCaption& c : kCaptions) {
-    GtkWidget* result = GTK_WIDGET(form.Find(c.control));
-    if (!GTK_IS_LABEL(result) || !gtk_widget_get_mapped(result)) continue;
-    shown.push_back({result, CaptionText(GTK_WIDGET(form.Find(c.caption))),
-                     gtk_label_get_text(GTK_LABEL(result))});
-  }
-  return shown;
+  GtkNotebook* pages = form.PageControl;
+  GObject* front = G_OBJECT(gtk_notebook_get_nth_page(pages, gtk_notebook_get_current_page(pages)));
+  std::vector<Platform::TCopyable> copyable;
+  const auto add = [&](const auto& results) {
+    if (form.Find(results.Tab().page) != front) return;
+    for (const TShownResult& shown : results.Shown(form)) {
+      if (shown.text.empty()) continue;
+      copyable.push_back({shown.control, shown.caption,
+                          shown.unit.empty() ? shown.text : shown.text + ' ' + shown.unit});
+    }
+  };
+  add(form.ScaleResults);
+  add(form.RailResults);
+  add(form.LedResults);
+  add(form.RegulatorResults);
+  return copyable;
 }
 
 GtkEntry* ComboEntry(GtkComboBox* combo) { return GTK_ENTRY(gtk_bin_get_child(GTK_BIN(combo))); }
@@ -240,11 +210,9 @@ void TMainForm::Loaded() {
   LedVoltageComboBox = Get<GtkComboBox>("LedVoltageComboBox");
   LedLPCheckBox = Get<GtkToggleButton>("LedLPCheckBox");
   LedNormCheckBox = Get<GtkToggleButton>("LedNormCheckBox");
+  LedCountSpinEdit = Get<GtkSpinButton>("LedCountSpinEdit");
   LedResistorUnitLabel = Get<GtkLabel>("LedResistorUnitLabel");
   LedCurrentUnitLabel = Get<GtkLabel>("LedCurrentUnitLabel");
-  LedPowerUnitLabel = Get<GtkLabel>("LedPowerUnitLabel");
-  LedRatingUnitLabel = Get<GtkLabel>("LedRatingUnitLabel");
-  LedBandsLabel = Get<GtkLabel>("LedBandsLabel");
   LedBandsImage = Get<GtkImage>("LedBandsImage");
   RegulComboBox = Get<GtkComboBox>("RegulComboBox");
   VoltageRegulEdit = Get<GtkEntry>("VoltageRegulEdit");
@@ -255,6 +223,10 @@ void TMainForm::Loaded() {
   CurrentRegulNormCheckBox = Get<GtkToggleButton>("CurrentRegulNormCheckBox");
   CurrentRegulResistorUnitLabel = Get<GtkLabel>("CurrentRegulResistorUnitLabel");
   CurrentRegulUnitLabel2 = Get<GtkLabel>("CurrentRegulUnitLabel2");
+  ScaleResults.Find(*this);
+  RailResults.Find(*this);
+  LedResults.Find(*this);
+  RegulatorResults.Find(*this);
 
   GtkWidget* window = GTK_WIDGET(Window());
   Platform::RestrictFrame(Window(), Platform::TFrameButtons::kMinimiseAndClose);
@@ -271,7 +243,7 @@ void TMainForm::Loaded() {
   int bandsWidth = 0;
   int bandsHeight = 0;
   gtk_widget_get_size_request(GTK_WIDGET(LedBandsImage), &bandsWidth, &bandsHeight);
-  const Platform::TObjectRef<GdkPixbuf> bands(
+  const Base::TObjectRef<GdkPixbuf> bands(
       gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, bandsWidth, bandsHeight));
   gdk_pixbuf_fill(bands.get(), 0);
   gtk_image_set_from_pixbuf(LedBandsImage, bands.get());
@@ -279,26 +251,21 @@ void TMainForm::Loaded() {
   BandsPicture.reset();
   g_signal_connect(LedBandsImage, "map", G_CALLBACK(BandsImageMapped), this);
   for (const TFocusChain& chain : kFocusChains) {
-    Platform::TGlibList children;
+    Base::TGlibList children;
     for (const char* child : chain.children) {
       if (child) children.reset(g_list_append(children.release(), Find(child)));
     }
     gtk_container_set_focus_chain(GTK_CONTAINER(Find(chain.container)), children.get());
   }
   g_signal_connect(window, "key-press-event", G_CALLBACK(SwitchTabsByKeys), PageControl);
-  for (const TCaption& c : kCaptions) {
-    Platform::SetCaption(GTK_WIDGET(Find(c.control)), GTK_WIDGET(Find(c.caption)),
-                         c.unit ? GTK_WIDGET(Find(c.unit)) : nullptr);
-  }
-  // A picture that says something, not an icon (the toolkit's role for every picture).
+  DescribeForAssistiveTechnology(*this, Results::kScaleTab);
+  DescribeForAssistiveTechnology(*this, Results::kRailTab);
+  DescribeForAssistiveTechnology(*this, Results::kLedTab);
+  DescribeForAssistiveTechnology(*this, Results::kRegulatorTab);
+  // The bands' picture is named by their words, as a picture that says something, not an icon
+  // (the toolkit's role for every picture).
+  Platform::SetCaption(GTK_WIDGET(LedBandsImage), LedResults.Control("LedBandsLabel"));
   Platform::SetAccessibleRole(GTK_WIDGET(LedBandsImage), ATK_ROLE_IMAGE);
-  for (const TResults& r : kResults) {
-    std::vector<GtkWidget*> results;
-    for (const char* result : r.results) {
-      if (result) results.push_back(GTK_WIDGET(Find(result)));
-    }
-    Platform::SetResults(GTK_WIDGET(Find(r.input)), results);
-  }
   Platform::OneTabStopForEditableList(LedVoltageComboBox);
   Platform::EnableCopying(Window(), {[this] { return ShownResults(*this); }, "Copier",
                                      "Copier les résultats", [](GtkWidget* focus) {
@@ -333,11 +300,11 @@ void TMainForm::FormCreate() {
     const std::string& text = Declarations::Text(static_cast<Declarations::TextIndex>(i));
     gchar* shown = nullptr;
     gtk_tree_model_get(GTK_TREE_MODEL(colors), &row, 0, &shown, -1);
-    const Platform::TGlibString owned(shown);
+    const Base::TGlibString owned(shown);
     if (!shown || text != shown) gtk_list_store_set(colors, &row, 0, text.c_str(), -1);
     more = gtk_tree_model_iter_next(GTK_TREE_MODEL(colors), &row);
   }
-  FillRegulatorTable();
+  Calculators::FillRegulatorTable();
 }
 
 void TMainForm::Translate() {
@@ -360,7 +327,7 @@ void TMainForm::ScaleChange(GObject*) {
   GtkEntry* typed = ReduceMode ? ReduceEdit : RealEdit;
   const EntryRules::TReading reading = EntryRules::ReadNumber(gtk_entry_get_text(typed));
   const long double value = reading.special ? 0.0L : reading.value;
-  SetText(ReduceMode ? RealEdit : ReduceEdit, ScaleConvert(index, ReduceMode, value));
+  ScaleResults.Show(Calculators::ScaleConvert(index, ReduceMode, value));
 }
 
 // Each radio handler applies its own direction: the button gaining the check reports last.
@@ -377,7 +344,7 @@ void TMainForm::ReduceRadioButtonChange(GObject*) {
 }
 
 void TMainForm::CodeChange(GObject*) {
-  SetText(HighUnitLabel, RailHeightText(gtk_combo_box_get_active(CodeComboBox)));
+  RailResults.Show(Calculators::RailHeight(gtk_combo_box_get_active(CodeComboBox)));
 }
 
 void TMainForm::LedChange(GObject*) {
@@ -387,15 +354,12 @@ void TMainForm::LedChange(GObject*) {
   const long double supply = reading.special ? 0.0L : reading.value;
   const bool lowPower = IsTicked(LedLPCheckBox);
   const bool e24 = IsTicked(LedNormCheckBox);
-  const LedResult result = ComputeLed(colour, supply, lowPower, e24);
-  SetText(LedResistorUnitLabel, result.resistor);
-  SetText(LedCurrentUnitLabel, result.current);
-  // What the resistor just shown dissipates, what to buy, and how to find it in a drawer.
-  const LedPowerResult power = ComputeLedPower(result, colour, supply, lowPower, e24);
-  SetText(LedPowerUnitLabel, power.power);
-  SetText(LedRatingUnitLabel, power.rating);
-  SetText(LedBandsLabel, power.bands);
-  ShowBands(power.colours);
+  const int count = gtk_spin_button_get_value_as_int(LedCountSpinEdit);
+  const Calculators::TLedResult result =
+      Calculators::ComputeLed(colour, supply, lowPower, e24, count);
+  LedResults.Show(result);
+  // The bands drawn, as their words say them.
+  ShowBands(result.Bands.valid ? Calculators::FourBandCode(result.Bands.value) : std::nullopt);
 }
 
 void TMainForm::ShowBands(const std::optional<Images::TBands>& bands) {
@@ -422,22 +386,22 @@ void TMainForm::BandsImageMapped(GtkWidget* image, gpointer form) {
 
 void TMainForm::RegulChange(GObject*) {
   const int index = gtk_combo_box_get_active(RegulComboBox);
-  const TRegulatorData data = SelectRegulator(index);
+  const Calculators::TRegulatorData data = Calculators::SelectRegulator(index);
   // The voltage group is written before the current entry is read: a bad current text leaves
   // fresh voltage results beside the old current results.
   const EntryRules::TReading volts = EntryRules::ReadNumber(gtk_entry_get_text(VoltageRegulEdit));
-  const GroupResult voltage =
-      ComputeVoltageGroup(index, data, volts.special ? std::nullopt : std::optional(volts.value),
-                          IsTicked(VoltageRegulNormCheckBox));
-  SetText(VoltageRegulResistorUnitLabel, voltage.resistor);
-  SetText(VoltageRegulUnitLabel2, voltage.result);
+  RegulatorResults.Show(
+      Calculators::ComputeVoltageGroup(index, data,
+                                       volts.special ? std::nullopt : std::optional(volts.value),
+                                       IsTicked(VoltageRegulNormCheckBox)),
+      "VoltageRegulGroupBox");
   const EntryRules::TReading milliamps =
       EntryRules::ReadNumber(gtk_entry_get_text(CurrentRegulEdit));
-  const GroupResult current = ComputeCurrentGroup(
-      data, milliamps.special ? std::nullopt : std::optional(milliamps.value),
-      IsTicked(CurrentRegulNormCheckBox));
-  SetText(CurrentRegulResistorUnitLabel, current.resistor);
-  SetText(CurrentRegulUnitLabel2, current.result);
+  RegulatorResults.Show(
+      Calculators::ComputeCurrentGroup(
+          data, milliamps.special ? std::nullopt : std::optional(milliamps.value),
+          IsTicked(CurrentRegulNormCheckBox)),
+      "CurrentRegulGroupBox");
 }
 
 // The about window is found by its class name: the main window does not depend on its code.

@@ -7,6 +7,7 @@
 
 #include <gtk/gtk.h>
 
+#include "app/result_controls.h"
 #include "images/resistor_picture.h"
 #include "platform/form.h"
 #include "platform/unique_instance.h"
@@ -34,11 +35,9 @@ class TMainForm : public Platform::TForm {
   GtkComboBox* LedVoltageComboBox = nullptr;
   GtkToggleButton* LedLPCheckBox = nullptr;
   GtkToggleButton* LedNormCheckBox = nullptr;
+  GtkSpinButton* LedCountSpinEdit = nullptr;
   GtkLabel* LedResistorUnitLabel = nullptr;
   GtkLabel* LedCurrentUnitLabel = nullptr;
-  GtkLabel* LedPowerUnitLabel = nullptr;
-  GtkLabel* LedRatingUnitLabel = nullptr;
-  GtkLabel* LedBandsLabel = nullptr;
   GtkImage* LedBandsImage = nullptr;
   GtkComboBox* RegulComboBox = nullptr;
   GtkEntry* VoltageRegulEdit = nullptr;
@@ -69,6 +68,13 @@ class TMainForm : public Platform::TForm {
 
   // The scale converter's direction: false while the real size is typed.
   bool IsReduceMode() const { return ReduceMode; }
+
+  // Each tab's result controls, found from its result table; the other results of the LED tab
+  // (power, rating, bands) have no field of their own.
+  TResultControls<Calculators::TScaleResult> ScaleResults{Results::kScaleTab};
+  TResultControls<Calculators::TRailResult> RailResults{Results::kRailTab};
+  TResultControls<Calculators::TLedResult> LedResults{Results::kLedTab};
+  TResultControls<Calculators::TRegulatorResult> RegulatorResults{Results::kRegulatorTab};
 
   // The handler table, for the test that checks it against the description.
   static const Platform::THandlerBinding kHandlers[];

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
-// LED series resistor: forward voltages, the two LED currents and the two result texts.
+// LED series resistor: forward voltages, the two LED currents, and the resistor with what it
+// lets flow, dissipates and is bought as.
 #pragma once
 
 #include <array>
-#include <string>
+
+#include "calculators/quantity.h"
+
+namespace Calculators {
 
 // Forward voltage in volts, by position in LedColorComboBox; each matches its item's text.
 inline constexpr std::array<long double, 9> ForwardVoltageTable = {
@@ -29,12 +33,26 @@ inline constexpr long double LedLowPowerCurrent = 0.002L;
 // Forward voltage of list position colorIndex; the red one for any index outside the table.
 long double ForwardVoltage(int colorIndex);
 
-// Texts of LedResistorUnitLabel and LedCurrentUnitLabel.
-struct LedResult {
-  std::string resistor;  // "560.0 Ω", "Ω" for a zero resistor, or "---"
-  std::string current;   // "18.4 mA", or "A" when the current is undefined
+// The LED tab's results.
+struct TLedResult {
+  // Ohms, snapped to E24 when asked; none when the supply is below the LED's voltage. Zero when
+  // it equals it, infinite when the supply is beyond the number range.
+  TQuantity Resistor;
+  // Amperes: through the resistor; without a finite resistor, the current the LED is meant to
+  // run at. NaN (no current defined) when the supply equals the LED's voltage.
+  TQuantity Current;
+  // Watts the resistor dissipates; none without a finite resistor above zero.
+  TQuantity Power;
+  // Watts of the rating to buy for that power; none without a power, or above the largest.
+  TQuantity Rating;
+  // Ohms whose four colour bands are shown: the resistor, when it is snapped to E24.
+  TQuantity Bands;
 };
 
 // supply: volts, already read (an empty or "-" text counts as 0). lowPower: 2 mA instead of
-// 20 mA. e24: snap the resistor to E24 and give the current that the snapped resistor lets flow.
-LedResult ComputeLed(int colorIndex, long double supply, bool lowPower, bool e24);
+// 20 mA. e24: snap the resistor to E24, and give what the snapped resistor lets flow. count:
+// LEDs of that colour in series with the one resistor, whose forward voltages add up; every
+// result follows from the voltage the supply has left over them.
+TLedResult ComputeLed(int colorIndex, long double supply, bool lowPower, bool e24, int count = 1);
+
+}  // namespace Calculators

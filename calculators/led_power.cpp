@@ -1,21 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The LED resistor's power, the rating to buy and its colour bands.
+// The LED resistor's rating to buy and its colour bands.
 #include "calculators/led_power.h"
 
 #include <cmath>
-#include <string_view>
 
-#include "calculators/result_text.h"
-#include "valuefmt/qzstrings.h"
-
+namespace Calculators {
 namespace {
-
-// Colour names by band value + 2 (silver first), IEC 60062.
-constexpr std::array<std::string_view, 12> kColourNames = {
-    "argent", "or",   "noir", "marron", "rouge", "orange",
-    "jaune",  "vert", "bleu", "violet", "gris",  "blanc",
-};
-static_assert(kColourNames.size() == 12, "silver and gold, then the ten digits");
 
 constexpr int kGold = -1;
 constexpr int kLowestMultiplier = -2;  // silver
@@ -27,33 +17,12 @@ constexpr std::array<long double, 12> kMultipliers = {
 };
 static_assert(kMultipliers.size() == kHighestMultiplier - kLowestMultiplier + 1);
 
-// Ratings sold for through-hole resistors, in watts, with their texts.
-struct TRating {
-  long double watts;
-  std::string_view text;
-};
-constexpr std::array<TRating, 8> kRatings = {{
-    {0.125L, "⅛ W"},
-    {0.25L, "¼ W"},
-    {0.5L, "½ W"},
-    {1.0L, "1 W"},
-    {2.0L, "2 W"},
-    {3.0L, "3 W"},
-    {5.0L, "5 W"},
-    {10.0L, "10 W"},
-}};
-static_assert(kRatings.size() == 8, "1/8 W to 10 W");
-
 // A resistor run at no more than half its rating.
 constexpr long double kDerating = 2.0L;
 
 // An E24 value is its two digits times a power of ten, rounded once at most (the tenths and
 // hundredths of an ohm): a quotient this close to a whole number is that number.
 constexpr long double kSameValue = 1e-12L;
-
-bool ShowsResistor(const LedResult& shown) {
-  return shown.resistor != Calculators::kNoResult && shown.resistor != "Ω";
-}
 
 }  // namespace
 
@@ -71,37 +40,11 @@ std::optional<TBandColours> FourBandCode(long double ohms) {
   return std::nullopt;
 }
 
-std::string BandWords(const TBandColours& colours) {
-  std::string words;
-  for (int colour : colours) {
-    if (!words.empty()) words += ", ";
-    words += kColourNames[static_cast<std::size_t>(colour - kLowestMultiplier)];
+TQuantity PowerRating(long double watts) {
+  for (long double rating : kRatings) {
+    if (rating >= kDerating * watts) return Number(rating);
   }
-  return words;
+  return NoNumber();
 }
 
-std::string PowerRating(long double watts) {
-  for (const TRating& rating : kRatings) {
-    if (rating.watts >= kDerating * watts) return std::string(rating.text);
-  }
-  return std::string(Calculators::kNoResult);
-}
-
-LedPowerResult ComputeLedPower(const LedResult& shown, int colorIndex, long double supply,
-                               bool lowPower, bool e24) {
-  const std::string noResult(Calculators::kNoResult);
-  if (!ShowsResistor(shown)) return {noResult, noResult, "", std::nullopt};
-  // The difference, resistor and resulting current ComputeLed showed, by the same steps.
-  const long double difference = supply - ForwardVoltage(colorIndex);
-  long double resistor = difference / (lowPower ? LedLowPowerCurrent : LedNormalCurrent);
-  if (e24) resistor = QzStrings::RoundToESeries(24, resistor);
-  const long double watts = difference * (difference / resistor);
-
-  LedPowerResult result;
-  const std::optional<std::string> power = Calculators::ShownWithSIPrefix("0.0", watts);
-  result.power = power ? *power + "W" : noResult;
-  result.rating = power ? PowerRating(watts) : noResult;
-  if (e24) result.colours = FourBandCode(resistor);
-  if (result.colours) result.bands = BandWords(*result.colours);
-  return result;
-}
+}  // namespace Calculators

@@ -2,7 +2,7 @@
 // Rail code to rail height.
 #include "calculators/rail_code.h"
 
-#include "valuefmt/qzstrings.h"
+namespace Calculators {
 
 long double CodeFactor(int codeIndex) {
   if (codeIndex < 0 || codeIndex >= static_cast<int>(CodeFactors.size())) {
@@ -11,7 +11,8 @@ long double CodeFactor(int codeIndex) {
   return CodeFactors[codeIndex];
 }
 
-std::string RailHeightText(int codeIndex) {
-  const long double heightMetres = CodeFactor(codeIndex) * Code100Height;
-  return QzStrings::FormatWithSIPrefix("0.00", heightMetres) + "m";
+TRailResult RailHeight(int codeIndex) {
+  return {Number(CodeFactor(codeIndex) * Code100Height)};
 }
+
+}  // namespace Calculators

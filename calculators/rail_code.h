@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Rail code to rail height: the ten codes of CodeComboBox and the height text.
+// Rail code to rail height: the ten codes of CodeComboBox and the height they stand for.
 #pragma once
 
 #include <array>
-#include <string>
+
+#include "calculators/quantity.h"
+
+namespace Calculators {
 
 // Rail code / 100, by position in CodeComboBox (a code is the height in thousandths of an inch).
 inline constexpr std::array<long double, 10> CodeFactors = {
@@ -29,5 +32,10 @@ inline constexpr long double Code100Height = 0.00254L;
 // Factor of list position index; 1 (code "100") for any index outside the table.
 long double CodeFactor(int codeIndex);
 
-// The text of HighUnitLabel, e.g. "2.54 mm".
-std::string RailHeightText(int codeIndex);
+struct TRailResult {
+  TQuantity Height;  // metres
+};
+
+TRailResult RailHeight(int codeIndex);
+
+}  // namespace Calculators

@@ -2,12 +2,12 @@
 // Voltage and current regulators.
 #include "calculators/regulator.h"
 
-#include <optional>
-#include <string>
-#include <string_view>
+#include <cmath>
 
-#include "calculators/result_text.h"
+#include "calculators/led_power.h"
 #include "valuefmt/qzstrings.h"
+
+namespace Calculators {
 
 std::array<TRegulatorData, 10> RegulatorTable{};
 
@@ -28,25 +28,13 @@ bool IsFixedRegulator(int regulatorIndex) {
   return regulatorIndex >= 1 && regulatorIndex < static_cast<int>(kRegulatorData.size());
 }
 
-GroupResult NoResult() {
-  return {std::string(Calculators::kNoResult), std::string()};
-}
-
-// Both texts, or no result at all when either number cannot be shown.
-GroupResult Shown(std::string_view mask, long double resistor, long double result,
-                  const char* resultUnit) {
-  const std::optional<std::string> resistorText = Calculators::ShownWithSIPrefix(mask, resistor);
-  const std::optional<std::string> resultText = Calculators::ShownWithSIPrefix(mask, result);
-  if (!resistorText || !resultText) return NoResult();
-  return {*resistorText + "Ω", *resultText + resultUnit};
-}
-
 }  // namespace
 
-GroupResult ComputeVoltageGroup(int regulatorIndex, const TRegulatorData& data,
-                                std::optional<long double> volts, bool e24) {
+TRegulatorResult ComputeVoltageGroup(int regulatorIndex, const TRegulatorData& data,
+                                     std::optional<long double> volts, bool e24) {
+  TRegulatorResult result;
   // A regulator cannot go below its own voltage; NaN fails the comparison too.
-  if (!volts || *volts == 0.0L || !(*volts > data.RefVoltage)) return NoResult();
+  if (!volts || *volts == 0.0L || !(*volts > data.RefVoltage)) return result;
   const long double wanted = *volts;
   const bool fixed = IsFixedRegulator(regulatorIndex);
 
@@ -55,24 +43,41 @@ GroupResult ComputeVoltageGroup(int regulatorIndex, const TRegulatorData& data,
   long double resistor = fixed ? (wanted - data.RefVoltage) / data.PinCurrent
                                : AdjustResistor * (wanted / data.RefVoltage - 1.0L);
   if (e24) resistor = QzStrings::RoundToESeries(24, resistor);
+  // A voltage so large that its resistor leaves the number range.
+  if (!std::isfinite(resistor)) return result;
 
   // What the chosen resistor really gives; for the LM317 this adds the pin current back in.
   const long double obtained =
       fixed ? data.RefVoltage + data.PinCurrent * resistor
             : data.RefVoltage * (1.0L + resistor / AdjustResistor) + data.PinCurrent * resistor;
-  return Shown("0.00", resistor, obtained, "V");
+  result.VoltageResistor = Number(resistor);
+  result.Voltage = Number(obtained);
+  // The input must stay the dropout above the output; a part that cannot take that much input
+  // cannot give this output at all.
+  const long double minimumInput = obtained + data.DropoutVoltage;
+  if (minimumInput <= data.MaxInputVoltage) result.MinInputVoltage = Number(minimumInput);
+  return result;
 }
 
-GroupResult ComputeCurrentGroup(const TRegulatorData& data, std::optional<long double> milliamps,
-                                bool e24) {
-  if (!milliamps || *milliamps == 0.0L) return NoResult();
+TRegulatorResult ComputeCurrentGroup(const TRegulatorData& data,
+                                     std::optional<long double> milliamps, bool e24) {
+  TRegulatorResult result;
+  if (!milliamps || *milliamps == 0.0L) return result;
   const long double wanted = *milliamps / 1000.0L;
   // The pin current alone already flows to the load: a current at or below it would need an
   // infinite or negative resistor.
-  if (!(wanted > data.PinCurrent)) return NoResult();
+  if (!(wanted > data.PinCurrent)) return result;
 
   long double resistor = data.RefVoltage / (wanted - data.PinCurrent);
   if (e24) resistor = QzStrings::RoundToESeries(24, resistor);
-  const long double obtained = data.RefVoltage / resistor + data.PinCurrent;
-  return Shown("0.0", resistor, obtained, "A");
+  // Zero only from a table not filled yet, whose regulator holds no voltage.
+  if (!(resistor > 0.0L) || !std::isfinite(resistor)) return result;
+  result.CurrentResistor = Number(resistor);
+  result.Current = Number(data.RefVoltage / resistor + data.PinCurrent);
+  // The regulator holds its reference voltage across the resistor, whatever the load.
+  result.ResistorPower = Number(data.RefVoltage * data.RefVoltage / resistor);
+  result.ResistorRating = PowerRating(result.ResistorPower.value);
+  return result;
 }
+
+}  // namespace Calculators

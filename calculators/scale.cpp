@@ -2,7 +2,7 @@
 // Scale converter: real metres to model millimetres and back.
 #include "calculators/scale.h"
 
-#include "valuefmt/fixed_notation.h"
+namespace Calculators {
 
 long double ScaleFactor(int index) {
   if (index < 0 || index >= static_cast<int>(ScaleFactors.size())) {
@@ -11,14 +11,17 @@ long double ScaleFactor(int index) {
   return ScaleFactors[index];
 }
 
-std::string ScaleConvert(int scaleIndex, bool reduceMode, long double typed) {
+TScaleResult ScaleConvert(int scaleIndex, bool reduceMode, long double typed) {
   const long double factor = ScaleFactor(scaleIndex);
   // The order of the operations is part of the result: it decides the last bit, and so which
   // way a value near a half rounds.
+  TScaleResult result;
   if (!reduceMode) {
-    const long double modelMillimetres = (factor * typed) * 1000.0L;
-    return QzStrings::FormatFixed(modelMillimetres, 1);
+    result.Model = Number((factor * typed) * 1000.0L);
+  } else {
+    result.Real = Number((typed / factor) / 1000.0L);
   }
-  const long double realMetres = (typed / factor) / 1000.0L;
-  return QzStrings::FormatFixed(realMetres, 3);
+  return result;
 }
+
+}  // namespace Calculators

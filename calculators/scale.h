@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Scale converter: the fifteen model scales and the text written into the computed field.
+// Scale converter: the fifteen model scales and the size computed from the typed one.
 #pragma once
 
 #include <array>
-#include <string>
+
+#include "calculators/quantity.h"
+
+namespace Calculators {
 
 // Model size divided by real size, by position in ScaleComboBox; 1/N for an item ending in 1/N,
 // the long double nearest to it. N is exact in binary, or the quotient is of integers: 1/76.2
@@ -33,7 +36,14 @@ inline constexpr int kScaleFallbackIndex = 0;
 // Factor of list position index; 1 for any index outside the table.
 long double ScaleFactor(int index);
 
-// Text for the field that is not typed into, from the number read from the typed field:
-// real metres to model millimetres with one decimal (reduceMode false), or model millimetres to
-// real metres with three decimals (reduceMode true).
-std::string ScaleConvert(int scaleIndex, bool reduceMode, long double typed);
+// The two sizes of the scale tab. Only the one computed has a number: the other is typed.
+struct TScaleResult {
+  TQuantity Real;   // metres, computed from the model size (reduceMode true)
+  TQuantity Model;  // millimetres, computed from the real size (reduceMode false)
+};
+
+// From the number read from the typed field: real metres to model millimetres (reduceMode
+// false), or model millimetres to real metres (reduceMode true).
+TScaleResult ScaleConvert(int scaleIndex, bool reduceMode, long double typed);
+
+}  // namespace Calculators

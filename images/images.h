@@ -2,11 +2,11 @@
 // The program's own pictures, compiled in as raw pixels: no image loader runs at start-up.
 #pragma once
 
-#include "platform/picture.h"
+#include "base/picture.h"
 
 namespace Images {
 
-using TImage = Platform::TPicture;
+using TImage = Base::TPicture;
 
 extern const TImage kQuitButtonImage;   // red disc with a white cross, 24 x 24
 extern const TImage kAboutButtonImage;  // yellow five-pointed star, 24 x 24

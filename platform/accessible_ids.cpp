@@ -8,7 +8,7 @@
 
 #include <gtk/gtk.h>
 
-#include "platform/glib_ptr.h"
+#include "base/glib_ptr.h"
 
 namespace Platform {
 namespace {
@@ -109,7 +109,7 @@ GtkWidget* GroupOf(GtkWidget* widget) {
 // A group box's title without the blanks around it.
 std::string GroupTitle(GtkWidget* group) {
   const gchar* title = gtk_frame_get_label(GTK_FRAME(group));
-  return TakeString(g_strstrip(g_strdup(title ? title : "")));
+  return Base::TakeString(g_strstrip(g_strdup(title ? title : "")));
 }
 
 // The input's description: every result it controls, read out, in order. Results in another

@@ -5,7 +5,7 @@
 #include <gdk/gdkkeysyms.h>
 
 #include "platform/error_report.h"
-#include "platform/glib_ptr.h"
+#include "base/glib_ptr.h"
 
 namespace Platform {
 namespace {
@@ -133,7 +133,7 @@ void EnableCopying(GtkWindow* window, TCopying copying) {
   g_object_set_data_full(G_OBJECT(window), "velmora-copier", copier, FreeCopier);
   // An accelerator of the window: the window takes it before the control with the focus, so
   // it works in every control, entries included.
-  const TObjectRef<GtkAccelGroup> keys(gtk_accel_group_new());
+  const Base::TObjectRef<GtkAccelGroup> keys(gtk_accel_group_new());
   copier->copyAllKey = g_cclosure_new(G_CALLBACK(CopyAllByKey), copier, nullptr);
   gtk_accel_group_connect(keys.get(), GDK_KEY_c,
                           static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_SHIFT_MASK),

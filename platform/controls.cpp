@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "platform/glib_ptr.h"
+#include "base/glib_ptr.h"
 #include "platform/layout_scale.h"
 
 namespace Platform {
@@ -37,16 +37,17 @@ void RestrictFrame(GtkWindow* window, TFrameButtons buttons) {
                    GINT_TO_POINTER(static_cast<int>(buttons)));
 }
 
-TObjectRef<GdkPixbuf> NewPixbuf(const TPicture& picture) {
-  return TObjectRef<GdkPixbuf>(gdk_pixbuf_new_from_data(picture.rgba, GDK_COLORSPACE_RGB, TRUE, 8,
-                                                        picture.width, picture.height,
-                                                        picture.width * 4, nullptr, nullptr));
+Base::TObjectRef<GdkPixbuf> NewPixbuf(const Base::TPicture& picture) {
+  return Base::TObjectRef<GdkPixbuf>(
+      gdk_pixbuf_new_from_data(picture.rgba, GDK_COLORSPACE_RGB, TRUE, 8, picture.width,
+                               picture.height, picture.width * 4, nullptr, nullptr));
 }
 
-void SetPicture(GtkImage* image, const TPicture& picture, const TPicture& doubled, double scale) {
+void SetPicture(GtkImage* image, const Base::TPicture& picture, const Base::TPicture& doubled,
+                double scale) {
   const int width = ScalePixels(picture.width, scale);
   const int height = ScalePixels(picture.height, scale);
-  TObjectRef<GdkPixbuf> pixbuf;
+  Base::TObjectRef<GdkPixbuf> pixbuf;
   if (width == picture.width && height == picture.height) {
     pixbuf = NewPixbuf(picture);
   } else if (width == doubled.width && height == doubled.height) {
@@ -100,7 +101,7 @@ void SetText(GtkWindow* window, const std::string& text) {
 void OneTabStopForEditableList(GtkComboBox* combo) {
   // Only the entry is in the list's focus chain. The button keeps its focus padding (a button
   // that cannot take the focus draws its arrow larger) and takes the focus when clicked.
-  const TGlibList chain(g_list_append(nullptr, gtk_bin_get_child(GTK_BIN(combo))));
+  const Base::TGlibList chain(g_list_append(nullptr, gtk_bin_get_child(GTK_BIN(combo))));
   gtk_container_set_focus_chain(GTK_CONTAINER(combo), chain.get());
 }
 

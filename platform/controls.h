@@ -6,8 +6,8 @@
 
 #include <gtk/gtk.h>
 
-#include "platform/glib_ptr.h"
-#include "platform/picture.h"
+#include "base/glib_ptr.h"
+#include "base/picture.h"
 
 namespace Platform {
 
@@ -19,12 +19,13 @@ enum class TFrameButtons { kClose, kMinimiseAndClose };
 void RestrictFrame(GtkWindow* window, TFrameButtons buttons);
 
 // A pixbuf over the picture's static pixels (no copy).
-TObjectRef<GdkPixbuf> NewPixbuf(const TPicture& picture);
+Base::TObjectRef<GdkPixbuf> NewPixbuf(const Base::TPicture& picture);
 
 // Shows the picture in an image control (a picture on a button is one), at the form's scale:
 // picture as it is at 1, doubled (the same picture drawn at twice the size) at 2, doubled
 // reduced with a good filter in between. Above 2, doubled is enlarged: a small picture never is.
-void SetPicture(GtkImage* image, const TPicture& picture, const TPicture& doubled, double scale);
+void SetPicture(GtkImage* image, const Base::TPicture& picture, const Base::TPicture& doubled,
+                double scale);
 
 // A button with a picture keeps the picture 8 designed pixels from its caption.
 void UseImageButtonStyle(GtkButton* button, double scale);

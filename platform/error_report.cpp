@@ -8,7 +8,7 @@
 #include <gtk/gtk.h>
 
 #include "platform/application.h"
-#include "platform/glib_ptr.h"
+#include "base/glib_ptr.h"
 
 namespace Platform {
 namespace {
@@ -46,7 +46,7 @@ TReportAnswer RunDialog(const std::string& title, const std::string& text) {
   // Our own reference keeps the object readable until we are done with it, and the flag says
   // whether it still needs destroying.
   bool destroyed = false;
-  const TObjectRef<GtkWidget> held(GTK_WIDGET(g_object_ref(dialog)));
+  const Base::TObjectRef<GtkWidget> held(GTK_WIDGET(g_object_ref(dialog)));
   g_signal_connect(dialog, "destroy",
                    G_CALLBACK(+[](GtkWidget*, gpointer flag) { *static_cast<bool*>(flag) = true; }),
                    &destroyed);
@@ -88,7 +88,7 @@ std::string ErrorReportText(std::string_view message) {
   if (text.empty() || text.back() != '.') text += '.';
   // GTK refuses invalid UTF-8 in a label; a 32-byte cut can split a character.
   if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
-    text = TakeString(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
+    text = Base::TakeString(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
   }
   text += "\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.";
   return text;

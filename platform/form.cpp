@@ -105,7 +105,7 @@ void TForm::Create() {
   if (!gtk_builder_add_from_string(builder_.get(), xml.data(), xml.size(), &error)) {
     g_error("form description of %s: %s", className_.c_str(), error->message);
   }
-  const TGlibSList objects(gtk_builder_get_objects(builder_.get()));
+  const Base::TGlibSList objects(gtk_builder_get_objects(builder_.get()));
   for (GSList* item = objects.get(); item; item = item->next) NameWidget(G_OBJECT(item->data));
   gtk_builder_connect_signals_full(builder_.get(), &TForm::ConnectSignal, this);
   window_ = GTK_WINDOW(Find(windowId_.c_str()));

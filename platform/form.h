@@ -12,7 +12,7 @@
 #include <gtk/gtk.h>
 
 #include "platform/form_registry.h"
-#include "platform/glib_ptr.h"
+#include "base/glib_ptr.h"
 #include "platform/widget_type.h"
 
 namespace Platform {
@@ -115,9 +115,9 @@ class TForm {
   std::string windowId_;
   const THandlerBinding* handlers_;
   std::size_t handlerCount_;
-  TObjectRef<GtkBuilder> builder_;
+  Base::TObjectRef<GtkBuilder> builder_;
   GtkWindow* window_ = nullptr;
-  TGlibMainLoop modalLoop_;  // set while a modal showing runs
+  Base::TGlibMainLoop modalLoop_;  // set while a modal showing runs
   double scale_ = 1;
   bool fitted_ = false;  // controls grown to their texts, done before the first show
   gulong hideHandler_ = 0;

@@ -6,7 +6,7 @@
 #include <map>
 #include <utility>
 
-#include "platform/glib_ptr.h"
+#include "base/glib_ptr.h"
 
 namespace Platform {
 namespace {
@@ -34,8 +34,8 @@ TFormRegistration::TFormRegistration(const char* className, GResource* (*bundle)
 std::string FormDescription(const std::string& className) {
   const auto found = Registry().find(className);
   if (found == Registry().end()) return {};
-  const TGlibBytes bytes(g_resource_lookup_data(found->second.bundle(), found->second.path.c_str(),
-                                                G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr));
+  const Base::TGlibBytes bytes(g_resource_lookup_data(
+      found->second.bundle(), found->second.path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr));
   if (!bytes) return {};
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));

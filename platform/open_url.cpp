@@ -4,14 +4,14 @@
 
 #include <gtk/gtk.h>
 
-#include "platform/glib_ptr.h"
+#include "base/glib_ptr.h"
 
 namespace Platform {
 
 bool OpenURL(const std::string& url) {
   GError* error = nullptr;
   const gboolean started = gtk_show_uri(nullptr, url.c_str(), GDK_CURRENT_TIME, &error);
-  const TGlibError owned(error);
+  const Base::TGlibError owned(error);
   if (owned) g_debug("cannot open %s: %s", url.c_str(), owned->message);
   return started != FALSE;
 }

@@ -18,7 +18,7 @@
 
 #include <glib.h>
 
-#include "platform/glib_ptr.h"
+#include "base/glib_ptr.h"
 
 namespace PoReader {
 namespace {
@@ -418,7 +418,7 @@ class TParser {
     if (Failed()) return;
     if (!text.empty() && charset_) {
       gsize written = 0;
-      const Platform::TGlibString converted(g_convert(text.data(), static_cast<gssize>(text.size()),
+      const Base::TGlibString converted(g_convert(text.data(), static_cast<gssize>(text.size()),
                                                       "UTF-8", charset_->c_str(), nullptr, &written,
                                                       nullptr));
       if (!converted)
@@ -515,7 +515,7 @@ std::optional<std::string> Slurp(const std::string& path, std::string& error) {
 std::string PrintablePath(const std::string& path) {
   std::string exceptions;
   for (int c = 0x80; c <= 0xFF; ++c) exceptions.push_back(static_cast<char>(c));
-  return Platform::TakeString(g_strescape(path.c_str(), exceptions.c_str()));
+  return Base::TakeString(g_strescape(path.c_str(), exceptions.c_str()));
 }
 
 }  // namespace

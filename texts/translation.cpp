@@ -11,7 +11,7 @@
 
 #include <glib.h>
 
-#include "platform/glib_ptr.h"
+#include "base/glib_ptr.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ bool ReferenceNames(std::string_view reference, std::string_view name) {
 std::string Printable(std::string_view text) {
   std::string exceptions;
   for (int c = 0x80; c <= 0xFF; ++c) exceptions.push_back(static_cast<char>(c));
-  return Platform::TakeString(g_strescape(std::string(text).c_str(), exceptions.c_str()));
+  return Base::TakeString(g_strescape(std::string(text).c_str(), exceptions.c_str()));
 }
 
 // The pattern with every "%s" replaced by the code, literally.

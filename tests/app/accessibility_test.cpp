@@ -387,7 +387,8 @@ TEST_F(Accessibility, WindowIsAnnouncedBeforeTheFirstInputTakesTheFocus) {
 // Each result is controlled by the inputs it is computed from, and each of those inputs
 // controls it: the ATK controlled-by and controller-for relations, both ways.
 TEST_F(Accessibility, ResultsAreRelatedToTheInputsTheyComeFrom) {
-  const std::vector<std::string> kLed = {"LedColorComboBox", "LedLPCheckBox", "LedNormCheckBox",
+  const std::vector<std::string> kLed = {"LedColorComboBox",   "LedCountSpinEdit",
+                                         "LedLPCheckBox",      "LedNormCheckBox",
                                          "LedVoltageComboBox", "LedVoltageComboBoxEntry"};
   const std::vector<std::string> kVoltage = {"RegulComboBox", "VoltageRegulEdit",
                                              "VoltageRegulNormCheckBox"};
@@ -407,8 +408,11 @@ TEST_F(Accessibility, ResultsAreRelatedToTheInputsTheyComeFrom) {
       {"LedBandsLabel", kLed},
       {"VoltageRegulResistorUnitLabel", kVoltage},
       {"VoltageRegulUnitLabel2", kVoltage},
+      {"VoltageRegulInputUnitLabel", kVoltage},
       {"CurrentRegulResistorUnitLabel", kCurrent},
       {"CurrentRegulUnitLabel2", kCurrent},
+      {"CurrentRegulPowerUnitLabel", kCurrent},
+      {"CurrentRegulRatingUnitLabel", kCurrent},
   };
   const std::map<std::string, AtkObject*> tree = AccessiblesById(MainForm->Window());
   for (const auto& r : kResults) {
@@ -457,12 +461,25 @@ TEST_F(Accessibility, ANewResultIsReadOutThroughTheFocusedInput) {
        Shown("Résultats") + ", " + Shown("Réel") + " 8.7 m, " + Shown("Réduit") + " 72.5 mm"},
       {"CodeTabSheet", [&] { setList("CodeComboBox", 2); }, "CodeComboBox", "Down", nullptr,
        "Hauteur de rail 2.11 mm"},
+      // A third white LED in series on 12 V.
+      {"LedTabSheet",
+       [&] {
+         setList("LedColorComboBox", 8);
+         setText("LedVoltageComboBoxEntry", "12");
+         tick("LedLPCheckBox", false);
+         tick("LedNormCheckBox", true);
+         gtk_spin_button_set_value(GTK_SPIN_BUTTON(W("LedCountSpinEdit")), 2);
+       },
+       "LedCountSpinEdit", "Up", nullptr,
+       "Résistance conseillée 75.0 Ω, Courant 20.0 mA, Puissance dissipée 30.0 mW, "
+       "Puissance nominale conseillée ⅛ W, Résistance conseillée violet, vert, noir, or"},
       {"LedTabSheet",
        [&] {
          setList("LedColorComboBox", 1);
          setText("LedVoltageComboBoxEntry", "12");
          tick("LedLPCheckBox", false);
          tick("LedNormCheckBox", true);
+         gtk_spin_button_set_value(GTK_SPIN_BUTTON(W("LedCountSpinEdit")), 1);
        },
        "LedColorComboBox", "Down", nullptr, "Résistance conseillée 510.0 Ω, Courant 19.6 mA, Puissance dissipée 196.1 mW, "
        "Puissance nominale conseillée ½ W, Résistance conseillée vert, marron, marron, or"},
@@ -478,7 +495,9 @@ TEST_F(Accessibility, ANewResultIsReadOutThroughTheFocusedInput) {
          tick("CurrentRegulNormCheckBox", true);
          setText("CurrentRegulEdit", "");
        },
-       "CurrentRegulEdit", nullptr, "100", "Résistance conseillée 56.0 Ω, Courant 94.3 mA"},
+       "CurrentRegulEdit", nullptr, "100",
+       "Résistance conseillée 56.0 Ω, Courant 94.3 mA, Puissance dissipée 446.4 mW, "
+       "Puissance nominale conseillée 1 W"},
       {"RegulatorTabSheet",
        [&] {
          setList("RegulComboBox", 0);
@@ -488,7 +507,8 @@ TEST_F(Accessibility, ANewResultIsReadOutThroughTheFocusedInput) {
        },
        "RegulComboBox", "Down", nullptr,
        "Régulation de tension, Résistance conseillée 820.00 Ω, Tension 9.10 V, "
-       "Régulation de courant, Résistance conseillée ---"},
+       "Tension d'entrée minimale 11.10 V, Régulation de courant, Résistance conseillée ---, "
+       "Puissance dissipée ---, Puissance nominale conseillée ---"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.input);
@@ -664,12 +684,13 @@ TEST_F(Accessibility, ResultChangesAreReportedAsTextChanges) {
        "VoltageRegulEdit",
        nullptr,
        "9",
-       {"VoltageRegulResistorUnitLabel", "VoltageRegulUnitLabel2"}},
+       {"VoltageRegulResistorUnitLabel", "VoltageRegulUnitLabel2", "VoltageRegulInputUnitLabel"}},
       {"RegulatorTabSheet",
        "CurrentRegulEdit",
        nullptr,
        "100",
-       {"CurrentRegulResistorUnitLabel", "CurrentRegulUnitLabel2"}},
+       {"CurrentRegulResistorUnitLabel", "CurrentRegulUnitLabel2", "CurrentRegulPowerUnitLabel",
+        "CurrentRegulRatingUnitLabel"}},
   };
   for (const auto& action : kActions) {
     SCOPED_TRACE(action.control);

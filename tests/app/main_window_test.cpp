@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The real main window under a private X server, driven by real key and mouse events.
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "about/about_form.h"
+#include "app/result_tables.h"
 #include "images/images.h"
 #include "platform/error_report.h"
 #include "tests/app/main_window_fixture.h"
@@ -103,6 +105,95 @@ TEST_F(MainWindow, HandlerTableMatchesTheDescription) {
           << name << " is in the table but no signal uses it";
     }
   }
+}
+
+// The notebook page that holds a control.
+GtkWidget* PageOf(GtkWidget* control) {
+  GtkWidget* page = control;
+  while (page && gtk_widget_get_parent(page) != W("PageControl")) page = gtk_widget_get_parent(page);
+  return page;
+}
+
+// The group box a control sits in, if any.
+GtkWidget* GroupOf(GtkWidget* control) {
+  for (GtkWidget* w = gtk_widget_get_parent(control); w; w = gtk_widget_get_parent(w)) {
+    if (GTK_IS_FRAME(w)) return w;
+  }
+  return nullptr;
+}
+
+// How far down its page a control is designed: its own y and those of the containers around it.
+int DesignedTop(GtkWidget* control) {
+  int top = 0;
+  for (GtkWidget* w = control; w && gtk_widget_get_parent(w) != W("PageControl");
+       w = gtk_widget_get_parent(w)) {
+    if (GTK_IS_FIXED(gtk_widget_get_parent(w))) {
+      int y = 0;
+      gtk_container_child_get(GTK_CONTAINER(gtk_widget_get_parent(w)), w, "y", &y, nullptr);
+      top += y;
+    }
+  }
+  return top;
+}
+
+// Every label of the container and below it that has a design name.
+void NamedLabels(GtkWidget* container, std::vector<std::string>& names) {
+  GList* children = gtk_container_get_children(GTK_CONTAINER(container));
+  for (GList* c = children; c; c = c->next) {
+    GtkWidget* child = GTK_WIDGET(c->data);
+    const gchar* name = gtk_buildable_get_name(GTK_BUILDABLE(child));
+    if (GTK_IS_LABEL(child) && name) names.push_back(name);
+    if (GTK_IS_CONTAINER(child)) NamedLabels(child, names);
+  }
+  g_list_free(children);
+}
+
+template <class TResult>
+void ExpectTableMatchesPage(const Results::TTab<TResult>& tab) {
+  SCOPED_TRACE(tab.page);
+  GtkWidget* page = W(tab.page);
+  std::set<std::string> described;  // the controls, captions and units the table names
+  auto expectPlace = [&](const Results::TPlace& place) {
+    SCOPED_TRACE(place.control);
+    GtkWidget* control = W(place.control);
+    EXPECT_EQ(PageOf(control), page);
+    GtkWidget* group = GroupOf(control);
+    EXPECT_STREQ(group ? gtk_widget_get_name(group) : nullptr, place.group);
+    described.insert(place.control);
+    for (const char* part : {place.caption, place.unit}) {
+      if (!part) continue;
+      EXPECT_EQ(GroupOf(W(part)), group) << part;
+      EXPECT_EQ(PageOf(W(part)), page) << part;
+      described.insert(part);
+    }
+  };
+  for (const Results::TPlace& input : tab.inputs) expectPlace(input);
+  std::set<std::string> results;
+  int above = -1;
+  for (const Results::TRow<TResult>& row : tab.results) {
+    expectPlace(row.place);
+    EXPECT_TRUE(results.insert(row.place.control).second) << row.place.control << " twice";
+    // Read from the top of the page down, as the eye reads it.
+    const int top = DesignedTop(W(row.place.control));
+    EXPECT_GT(top, above) << row.place.control << " is read before a result above it";
+    above = top;
+  }
+  // A label the table does not name would be a result never written nor spoken.
+  std::vector<std::string> labels;
+  NamedLabels(page, labels);
+  for (const std::string& label : labels) {
+    EXPECT_EQ(described.count(label), 1u) << label << " is not in the table of " << tab.page;
+  }
+}
+
+// Each tab's results are described once, in its table: every result control with its caption,
+// unit and group box as the window has them, in reading order, and no label of the page left
+// out of the table.
+TEST_F(MainWindow, EveryResultIsDescribedInItsTabsTable) {
+  ExpectTableMatchesPage(Results::kScaleTab);
+  ExpectTableMatchesPage(Results::kRailTab);
+  ExpectTableMatchesPage(Results::kLedTab);
+  ExpectTableMatchesPage(Results::kRegulatorTab);
 }
 
 TEST_F(MainWindow, EveryControlCarriesItsDesignName) {

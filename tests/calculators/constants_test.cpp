@@ -24,6 +24,7 @@
 
 namespace {
 
+using namespace Calculators;
 using Wide = unsigned __int128;
 
 // A positive fraction num / den of integers.

@@ -11,8 +11,12 @@
 
 #include "calculators/led.h"
 #include "calculators/regulator.h"
+#include "tests/calculators/shown_texts.h"
 
 namespace {
+
+using namespace Calculators;
+using ShownTexts::GroupTexts;
 
 using Limits = std::numeric_limits<long double>;
 
@@ -75,7 +79,7 @@ TEST(ExtremeInputs, LedLabelsStayPlain) {
     for (int colorIndex = -1; colorIndex <= 9; ++colorIndex) {
       for (bool lowPower : {false, true}) {
         for (bool e24 : {false, true}) {
-          const LedResult r = ComputeLed(colorIndex, supply, lowPower, e24);
+          const ShownTexts::LedTexts r = ShownTexts::Led(colorIndex, supply, lowPower, e24);
           SCOPED_TRACE(testing::Message()
                        << static_cast<double>(supply) << " colour " << colorIndex << " lowPower "
                        << lowPower << " e24 " << e24 << ": " << r.resistor << " / " << r.current);
@@ -103,14 +107,16 @@ TEST(ExtremeInputs, LedLabelsStayPlain) {
   }
 }
 
-void ExpectPlainGroup(const GroupResult& r, const std::string& unit) {
+// A group without a resistor shows "---" and nothing; otherwise each label shows its number, or
+// "---" when that number alone is too large to write.
+void ExpectPlainGroup(const GroupTexts& r, const std::string& unit) {
   SCOPED_TRACE(testing::Message() << r.resistor << " / " << r.result);
-  if (r.resistor == "---") {
-    EXPECT_EQ(r.result, "");
+  if (r.result.empty()) {
+    EXPECT_EQ(r.resistor, "---");
     return;
   }
-  EXPECT_TRUE(IsPlainValue(r.resistor, "Ω"));
-  EXPECT_TRUE(IsPlainValue(r.result, unit));
+  EXPECT_TRUE(r.resistor == "---" || IsPlainValue(r.resistor, "Ω"));
+  EXPECT_TRUE(r.result == "---" || IsPlainValue(r.result, unit));
   // A voltage or current obtained is never zero, so never the unit alone.
   EXPECT_NE(r.result, unit);
 }
@@ -126,8 +132,8 @@ TEST(ExtremeInputs, RegulatorLabelsStayPlain) {
         SCOPED_TRACE(testing::Message()
                      << "regulator " << index << " input "
                      << (input ? static_cast<double>(*input) : -12345.0) << " e24 " << e24);
-        ExpectPlainGroup(ComputeVoltageGroup(index, data, input, e24), "V");
-        ExpectPlainGroup(ComputeCurrentGroup(data, input, e24), "A");
+        ExpectPlainGroup(ShownTexts::VoltageGroup(index, data, input, e24), "V");
+        ExpectPlainGroup(ShownTexts::CurrentGroup(data, input, e24), "A");
       }
     }
   }

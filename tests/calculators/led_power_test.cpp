@@ -10,9 +10,19 @@
 #include <limits>
 #include <string>
 
+#include "tests/calculators/shown_texts.h"
 #include "valuefmt/qzstrings.h"
 
 namespace {
+
+using namespace Calculators;
+using Results::BandWords;
+using ShownTexts::LedTexts;
+
+// The rating label's text for a power.
+std::string RatingText(long double watts) {
+  return ShownTexts::Text(Results::kLedTab, "LedRatingUnitLabel", PowerRating(watts));
+}
 
 constexpr int kInfraRed = 0;
 constexpr int kRed = 1;
@@ -61,9 +71,9 @@ TEST(ComputeLedPower, WorkedExamples) {
   };
   for (const PowerCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const LedResult shown = ComputeLed(c.colorIndex, c.supply, c.lowPower, c.e24);
+    const LedTexts shown = ShownTexts::Led(c.colorIndex, c.supply, c.lowPower, c.e24);
     ASSERT_EQ(shown.resistor, c.resistor);
-    const LedPowerResult result = ComputeLedPower(shown, c.colorIndex, c.supply, c.lowPower, c.e24);
+    const LedTexts& result = shown;
     EXPECT_EQ(result.power, c.power);
     EXPECT_EQ(result.rating, c.rating);
     EXPECT_EQ(result.bands, c.bands);
@@ -89,9 +99,9 @@ TEST(ComputeLedPower, NoResistorNoPower) {
   };
   for (const PowerCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const LedResult shown = ComputeLed(c.colorIndex, c.supply, c.lowPower, c.e24);
+    const LedTexts shown = ShownTexts::Led(c.colorIndex, c.supply, c.lowPower, c.e24);
     ASSERT_EQ(shown.resistor, c.resistor);
-    const LedPowerResult result = ComputeLedPower(shown, c.colorIndex, c.supply, c.lowPower, c.e24);
+    const LedTexts& result = shown;
     EXPECT_EQ(result.power, c.power);
     EXPECT_EQ(result.rating, c.rating);
     EXPECT_EQ(result.bands, "");
@@ -108,8 +118,8 @@ TEST(ComputeLedPower, FollowsWhatTheResistorLabelShows) {
         for (bool e24 : {false, true}) {
           SCOPED_TRACE(testing::Message() << colour << " on " << static_cast<double>(supply)
                                           << " V, lowPower " << lowPower << " e24 " << e24);
-          const LedResult shown = ComputeLed(colour, supply, lowPower, e24);
-          const LedPowerResult result = ComputeLedPower(shown, colour, supply, lowPower, e24);
+          const LedTexts shown = ShownTexts::Led(colour, supply, lowPower, e24);
+          const LedTexts& result = shown;
           const bool resistor = shown.resistor != "---" && shown.resistor != "Ω";
           EXPECT_EQ(result.power != "---", resistor) << result.power;
           EXPECT_EQ(result.rating != "---", resistor && supply < 1e6L) << result.rating;
@@ -157,7 +167,7 @@ TEST(PowerRating, EachBoundaryFromBothSides) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<double>(c.watts));
-    EXPECT_EQ(PowerRating(c.watts), c.rating);
+    EXPECT_EQ(RatingText(c.watts), c.rating);
   }
 }
 

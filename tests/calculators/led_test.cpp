@@ -6,7 +6,12 @@
 
 #include <string>
 
+#include "tests/calculators/shown_texts.h"
+
 namespace {
+
+using namespace Calculators;
+using ShownTexts::LedTexts;
 
 constexpr int kInfraRed = 0;
 constexpr int kRed = 1;
@@ -30,7 +35,7 @@ struct LedCase {
 
 void Check(const LedCase& c) {
   SCOPED_TRACE(c.what);
-  const LedResult result = ComputeLed(c.colorIndex, c.supply, c.lowPower, c.e24);
+  const LedTexts result = ShownTexts::Led(c.colorIndex, c.supply, c.lowPower, c.e24);
   EXPECT_EQ(result.resistor, c.resistor);
   EXPECT_EQ(result.current, c.current);
 }
@@ -85,8 +90,8 @@ TEST(ComputeLed, SupplyEqualToTheForwardVoltageShowsTheUnitsAlone) {
       for (bool e24 : {false, true}) {
         SCOPED_TRACE(testing::Message()
                      << colorIndex << " lowPower " << lowPower << " e24 " << e24);
-        const LedResult result =
-            ComputeLed(colorIndex, ForwardVoltageTable[colorIndex], lowPower, e24);
+        const LedTexts result =
+            ShownTexts::Led(colorIndex, ForwardVoltageTable[colorIndex], lowPower, e24);
         EXPECT_EQ(result.resistor, "Ω");
         EXPECT_EQ(result.current, "A");
       }
@@ -94,11 +99,59 @@ TEST(ComputeLed, SupplyEqualToTheForwardVoltageShowsTheUnitsAlone) {
   }
 }
 
+// LEDs in series on one resistor: the supply less every LED's forward voltage is left for the
+// resistor, and every result follows it. The bands show the snapped value.
+TEST(ComputeLed, LedsInSeries) {
+  const struct {
+    const char* what;
+    int colorIndex;
+    long double supply;
+    bool lowPower;
+    bool e24;
+    int count;
+    const char* shown[5];  // resistor, current, power, rating, bands
+  } cases[] = {
+      {"three white on 12 V, E24", kWhite, 12.0L, false, true, 3,
+       {"75.0 Ω", "20.0 mA", "30.0 mW", "⅛ W", "violet, vert, noir, or"}},
+      {"four red on 12 V, E24", kRed, 12.0L, false, true, 4,
+       {"270.0 Ω", "19.3 mA", "100.1 mW", "¼ W", "rouge, violet, marron, or"}},
+      {"four white on 12 V: 14 V is more than 12", kWhite, 12.0L, false, true, 4,
+       {"---", "20.0 mA", "---", "---", ""}},
+      {"three white on 12 V, low power", kWhite, 12.0L, true, true, 3,
+       {"750.0 Ω", "2.0 mA", "3.0 mW", "⅛ W", "violet, vert, marron, or"}},
+      {"ten green on 24 V, E24", kGreen, 24.0L, false, true, 10,
+       {"51.0 Ω", "19.6 mA", "19.6 mW", "⅛ W", "vert, marron, noir, or"}},
+      {"twenty red on 36 V: 2 V left", kRed, 36.0L, false, true, 20,
+       {"100.0 Ω", "20.0 mA", "40.0 mW", "⅛ W", "marron, noir, marron, or"}},
+      // Exactly nothing left, as one LED on its own voltage: a zero resistor, no current.
+      {"four white on 14 V: 0 V left", kWhite, 14.0L, false, true, 4, {"Ω", "A", "---", "---", ""}},
+      {"four white on 14 V, unsnapped", kWhite, 14.0L, false, false, 4,
+       {"Ω", "A", "---", "---", ""}},
+      {"six orange on 12 V: 0 V left", kOrange, 12.0L, false, true, 6,
+       {"Ω", "A", "---", "---", ""}},
+      // One more LED and the supply falls short.
+      {"five white on 14 V", kWhite, 14.0L, false, true, 5, {"---", "20.0 mA", "---", "---", ""}},
+      {"seven orange on 12 V, low power", kOrange, 12.0L, true, false, 7,
+       {"---", "2.0 mA", "---", "---", ""}},
+      {"eleven green on 24 V", kGreen, 24.0L, false, true, 11,
+       {"---", "20.0 mA", "---", "---", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LedTexts result = ShownTexts::Led(c.colorIndex, c.supply, c.lowPower, c.e24, c.count);
+    EXPECT_EQ(result.resistor, c.shown[0]);
+    EXPECT_EQ(result.current, c.shown[1]);
+    EXPECT_EQ(result.power, c.shown[2]);
+    EXPECT_EQ(result.rating, c.shown[3]);
+    EXPECT_EQ(result.bands, c.shown[4]);
+  }
+}
+
 TEST(ComputeLed, IndexOutsideTheListIsRed) {
   for (int index : {-1, -2, 9, 10, 1000}) {
     SCOPED_TRACE(index);
     EXPECT_EQ(ForwardVoltage(index), 1.7L);
-    const LedResult result = ComputeLed(index, 12.0L, false, true);
+    const LedTexts result = ShownTexts::Led(index, 12.0L, false, true);
     EXPECT_EQ(result.resistor, "560.0 Ω");
     EXPECT_EQ(result.current, "18.4 mA");
   }
@@ -127,7 +180,7 @@ TEST(ComputeLed, NoResistorShowsTheNominalCurrent) {
 TEST(ComputeLed, AbsurdSuppliesFollowTheSameRule) {
   // 1e273 V on red gives 5e274 ohms: 251 digits, ".0", " Y", 255 bytes in all (the digits are
   // the exact value of the long double, 5 followed by noise); 1e274 V, one digit more.
-  const LedResult whole = ComputeLed(kRed, 1e273L, false, false);
+  const LedTexts whole = ShownTexts::Led(kRed, 1e273L, false, false);
   EXPECT_EQ(whole.resistor.size(), 255 + std::string("Ω").size());
   EXPECT_EQ(whole.resistor.substr(0, 2), "50");
   EXPECT_EQ(whole.resistor.substr(251), ".0 YΩ");

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/calculators/shown_texts.h"
+
 namespace {
+
+using namespace Calculators;
 
 TEST(RailHeightText, EveryCodeOfTheList) {
   // The height in mm is code x 0.0254, shown with two decimals and the milli prefix.
@@ -23,7 +27,7 @@ TEST(RailHeightText, EveryCodeOfTheList) {
   static_assert(sizeof expected / sizeof expected[0] == CodeFactors.size());
   for (int index = 0; index < static_cast<int>(CodeFactors.size()); ++index) {
     SCOPED_TRACE(index);
-    EXPECT_EQ(RailHeightText(index), expected[index]);
+    EXPECT_EQ(ShownTexts::RailHeight(index), expected[index]);
   }
 }
 
@@ -31,7 +35,7 @@ TEST(RailHeightText, IndexOutsideTheListIsCode100) {
   for (int index : {-1, -2, 10, 11, 1000}) {
     SCOPED_TRACE(index);
     EXPECT_EQ(CodeFactor(index), 1.0L);
-    EXPECT_EQ(RailHeightText(index), "2.54 mm");
+    EXPECT_EQ(ShownTexts::RailHeight(index), "2.54 mm");
   }
 }
 

@@ -6,7 +6,12 @@
 
 #include <string>
 
+#include "tests/calculators/shown_texts.h"
+
 namespace {
+
+using namespace Calculators;
+using ShownTexts::Scale;
 
 constexpr int kHo = 10;
 constexpr int kAucune = 0;
@@ -58,7 +63,7 @@ TEST(ScaleConvert, GivesTheOtherFieldsText) {
     SCOPED_TRACE(testing::Message()
                  << "index " << c.scaleIndex << (c.reduceMode ? " model " : " real ")
                  << static_cast<double>(c.typed));
-    EXPECT_EQ(ScaleConvert(c.scaleIndex, c.reduceMode, c.typed), c.expected);
+    EXPECT_EQ(Scale(c.scaleIndex, c.reduceMode, c.typed), c.expected);
   }
 }
 
@@ -80,8 +85,8 @@ TEST(ScaleConvert, EveryFactorMatchesItsItem) {
   for (const Item& item : items) {
     SCOPED_TRACE(item.index);
     // 1000 mm of model at 1/N is N m of real.
-    EXPECT_EQ(ScaleConvert(item.index, true, 1000.0L), item.ratio);
-    EXPECT_EQ(ScaleConvert(item.index, false, 1.0L), item.modelOfOneMetre);
+    EXPECT_EQ(Scale(item.index, true, 1000.0L), item.ratio);
+    EXPECT_EQ(Scale(item.index, false, 1.0L), item.modelOfOneMetre);
   }
 }
 
@@ -89,8 +94,8 @@ TEST(ScaleFactor, IndexOutsideTheListFallsBackToOneToOne) {
   for (int index : {-1, -2, 15, 16, 1000}) {
     SCOPED_TRACE(index);
     EXPECT_EQ(ScaleFactor(index), 1.0L);
-    EXPECT_EQ(ScaleConvert(index, false, 0.25L), "250.0");
-    EXPECT_EQ(ScaleConvert(index, true, 250.0L), "0.250");
+    EXPECT_EQ(Scale(index, false, 0.25L), "250.0");
+    EXPECT_EQ(Scale(index, true, 250.0L), "0.250");
   }
   EXPECT_EQ(ScaleFactor(0), 1.0L);
   EXPECT_EQ(ScaleFactor(10), 1.0L / 87.0L);

@@ -217,19 +217,25 @@ class ClipboardManager : public testing::Test {
     ASSERT_TRUE(program.Started()) << program.Error();
     std::vector<XWindows::TClientWindow> windows;
     ASSERT_TRUE(ProcessHarness::WaitUntil(
-        [&] {
-          windows = XWindows::ViewableWindowsOf(display_, program.Pid());
-          return !windows.empty() && ActiveWindow(display_) == windows.front().id;
-        },
+        [&] { return !(windows = XWindows::ViewableWindowsOf(display_, program.Pid())).empty(); },
         15000))
-        << "no active window";
+        << "no window";
+    const XWindows::TClientWindow& window = windows.front();
+    // The window manager activates a new window; on a busy machine a click above the tabs, where
+    // no control is, makes sure of it.
+    if (!ProcessHarness::WaitUntil([&] { return ActiveWindow(display_) == window.id; }, 5000)) {
+      XWindows::ClickAt(display_, window.x + window.width / 2, window.y + 8);
+    }
+    ASSERT_TRUE(
+        ProcessHarness::WaitUntil([&] { return ActiveWindow(display_) == window.id; }, 10000))
+        << "the window is not active";
     PressChord(display_, {XK_Control_L, XK_Next});
     PressChord(display_, {XK_Control_L, XK_Next});
     PressChord(display_, {XK_Control_L, XK_Shift_L, XK_c});
     std::optional<std::string> copied;
     ProcessHarness::WaitUntil([&] { return (copied = ReadClipboard()) == kLedResults; }, 5000);
     EXPECT_EQ(copied, kLedResults);
-    XWindows::RequestClose(display_, windows.front().id);
+    XWindows::RequestClose(display_, window.id);
   }
 
   Display* display_ = nullptr;

@@ -20,13 +20,11 @@
 #include "about/about_form.h"
 #include "app/entry_rules.h"
 #include "app/main_form.h"
-#include "calculators/led.h"
-#include "calculators/led_power.h"
 #include "calculators/regulator.h"
-#include "calculators/scale.h"
 #include "platform/application.h"
 #include "platform/error_report.h"
 #include "valuefmt/number_format.h"
+#include "tests/calculators/shown_texts.h"
 #include "tests/gui_driver.h"
 
 // After the test framework, whose names X11's macros (None, Bool) would clobber.
@@ -237,7 +235,8 @@ class StressTyping : public testing::Test {
       if (const auto reading = Read(typed)) {
         EXPECT_EQ(
             EntryText(reduce ? "RealEdit" : "ReduceEdit"),
-            ScaleConvert(Chosen("ScaleComboBox"), reduce, reading->special ? 0.0L : reading->value))
+            ShownTexts::Scale(Chosen("ScaleComboBox"), reduce,
+                              reading->special ? 0.0L : reading->value))
             << "typed: \"" << typed << "\"";
       }
     }
@@ -248,17 +247,17 @@ class StressTyping : public testing::Test {
       const long double volts = reading->special ? 0.0L : reading->value;
       const bool lowPower = Ticked("LedLPCheckBox");
       const bool e24 = Ticked("LedNormCheckBox");
-      const LedResult led = ComputeLed(colour, volts, lowPower, e24);
+      const ShownTexts::LedTexts led = ShownTexts::Led(colour, volts, lowPower, e24);
       EXPECT_EQ(LabelText("LedResistorUnitLabel"), led.resistor) << "supply: \"" << supply << "\"";
       EXPECT_EQ(LabelText("LedCurrentUnitLabel"), led.current) << "supply: \"" << supply << "\"";
-      const LedPowerResult power = ComputeLedPower(led, colour, volts, lowPower, e24);
+      const ShownTexts::LedTexts& power = led;
       EXPECT_EQ(LabelText("LedPowerUnitLabel"), power.power) << "supply: \"" << supply << "\"";
       EXPECT_EQ(LabelText("LedRatingUnitLabel"), power.rating) << "supply: \"" << supply << "\"";
       EXPECT_EQ(LabelText("LedBandsLabel"), power.bands) << "supply: \"" << supply << "\"";
     }
 
     const int regulator = Chosen("RegulComboBox");
-    const TRegulatorData data = SelectRegulator(regulator);
+    const Calculators::TRegulatorData data = Calculators::SelectRegulator(regulator);
     const std::string volts = EntryText("VoltageRegulEdit");
     const std::string milliamps = EntryText("CurrentRegulEdit");
     const auto voltsReading = Read(volts);
@@ -267,14 +266,14 @@ class StressTyping : public testing::Test {
       return r.special ? std::nullopt : std::optional<long double>(r.value);
     };
     if (voltsReading) {
-      const GroupResult voltage = ComputeVoltageGroup(regulator, data, value(*voltsReading),
-                                                      Ticked("VoltageRegulNormCheckBox"));
+      const ShownTexts::GroupTexts voltage = ShownTexts::VoltageGroup(
+          regulator, data, value(*voltsReading), Ticked("VoltageRegulNormCheckBox"));
       EXPECT_EQ(LabelText("VoltageRegulResistorUnitLabel"), voltage.resistor) << volts;
       EXPECT_EQ(LabelText("VoltageRegulUnitLabel2"), voltage.result) << volts;
       // The current group is read after the voltage group is written.
       if (milliampsReading) {
-        const GroupResult current =
-            ComputeCurrentGroup(data, value(*milliampsReading), Ticked("CurrentRegulNormCheckBox"));
+        const ShownTexts::GroupTexts current = ShownTexts::CurrentGroup(
+            data, value(*milliampsReading), Ticked("CurrentRegulNormCheckBox"));
         EXPECT_EQ(LabelText("CurrentRegulResistorUnitLabel"), current.resistor) << milliamps;
         EXPECT_EQ(LabelText("CurrentRegulUnitLabel2"), current.result) << milliamps;
       }

@@ -22,7 +22,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
-#include "platform/glib_ptr.h"
+#include "base/glib_ptr.h"
 #include "texts/po_reader.h"
 
 namespace {
@@ -162,7 +162,7 @@ bool MsgfmtAccepts(const std::string& msgfmt, bool check, const fs::path& file,
       nullptr, argv.data(), nullptr,
       static_cast<GSpawnFlags>(G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL), nullptr,
       nullptr, nullptr, nullptr, &status, &error);
-  const Platform::TGlibError owned(error);
+  const Base::TGlibError owned(error);
   if (!ran) {
     ADD_FAILURE() << "msgfmt did not run: " << owned->message;
     return false;
@@ -204,7 +204,7 @@ std::string CharsetOf(const std::string& header) {
 std::string ToUtf8(const std::string& text, const std::string& charset) {
   if (charset.empty() || text.empty()) return text;
   gsize written = 0;
-  const Platform::TGlibString converted(g_convert(text.data(), static_cast<gssize>(text.size()),
+  const Base::TGlibString converted(g_convert(text.data(), static_cast<gssize>(text.size()),
                                                   "UTF-8", charset.c_str(), nullptr, &written,
                                                   nullptr));
   if (!converted) return "<not convertible from " + charset + ">";
@@ -339,11 +339,11 @@ std::map<std::string, const TListed*> ByFile(const TListed* begin, const TListed
 // Every file "msgfmt -c" accepts, the reader reads to the same pairs; every file the reader
 // refuses, "msgfmt -c" refuses too; the exceptions either way are the lists above.
 TEST(PoDifferential, ReaderAgreesWithMsgfmt) {
-  const std::string msgfmt = Platform::TakeString(g_find_program_in_path("msgfmt"));
+  const std::string msgfmt = Base::TakeString(g_find_program_in_path("msgfmt"));
   if (msgfmt.empty())
     GTEST_SKIP() << "msgfmt not found (Debian package gettext): differential test skipped";
 
-  const fs::path tmp = Platform::TakeString(g_dir_make_tmp("velmora-po-XXXXXX", nullptr));
+  const fs::path tmp = Base::TakeString(g_dir_make_tmp("velmora-po-XXXXXX", nullptr));
   ASSERT_FALSE(tmp.empty());
   const fs::path moPath = tmp / "out.mo";
 

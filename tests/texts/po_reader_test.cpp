@@ -22,7 +22,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
-#include "platform/glib_ptr.h"
+#include "base/glib_ptr.h"
 
 namespace {
 
@@ -257,7 +257,7 @@ TEST(PoReader, RefusesTheWholeTextAndSaysWhere) {
 
 class TempDir {
  public:
-  TempDir() { path_ = Platform::TakeString(g_dir_make_tmp("velmora-po-XXXXXX", nullptr)); }
+  TempDir() { path_ = Base::TakeString(g_dir_make_tmp("velmora-po-XXXXXX", nullptr)); }
   ~TempDir() {
     std::error_code ignored;
     fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);

@@ -12,7 +12,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
-#include "platform/glib_ptr.h"
+#include "base/glib_ptr.h"
 #include "texts/declarations.h"
 #include "texts/po_reader.h"
 
@@ -63,7 +63,7 @@ std::vector<std::string> FuzzyEntries(const fs::path& file) {
 }
 
 TEST(ShippedCatalogues, PassMsgfmtCheck) {
-  const Platform::TGlibString msgfmt(g_find_program_in_path("msgfmt"));
+  const Base::TGlibString msgfmt(g_find_program_in_path("msgfmt"));
   if (!msgfmt) GTEST_SKIP() << "msgfmt not found (Debian package gettext): check skipped";
   for (const fs::path& file : Catalogues()) {
     SCOPED_TRACE(file.string());
@@ -76,7 +76,7 @@ TEST(ShippedCatalogues, PassMsgfmtCheck) {
     gint status = 0;
     const bool ran = g_spawn_sync(nullptr, argv, nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr,
                                   nullptr, nullptr, &errors, &status, nullptr);
-    const Platform::TGlibString ownedErrors(errors);
+    const Base::TGlibString ownedErrors(errors);
     ASSERT_TRUE(ran);
     EXPECT_TRUE(g_spawn_check_wait_status(status, nullptr)) << errors;
   }

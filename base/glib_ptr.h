@@ -9,7 +9,7 @@
 
 #include <glib-object.h>
 
-namespace Platform {
+namespace Base {
 
 // Deleters, as types: a unique_ptr with one of them is the size of a plain pointer.
 struct TGFree {
@@ -61,4 +61,4 @@ inline std::string TakeString(gchar* text) {
   return owned ? std::string(owned.get()) : std::string();
 }
 
-}  // namespace Platform
+}  // namespace Base

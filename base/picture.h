@@ -2,7 +2,7 @@
 // A picture compiled into the program as raw pixels: no image loader runs at start-up.
 #pragma once
 
-namespace Platform {
+namespace Base {
 
 // Straight (not premultiplied) RGBA, rows top to bottom, no padding.
 struct TPicture {
@@ -11,4 +11,4 @@ struct TPicture {
   const unsigned char* rgba;
 };
 
-}  // namespace Platform
+}  // namespace Base
