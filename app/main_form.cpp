@@ -17,7 +17,6 @@
 #include "calculators/scale.h"
 #include "images/images.h"
 #include "platform/accessible_ids.h"
-#include "platform/announcement.h"
 #include "platform/application.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"

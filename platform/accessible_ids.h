@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Design names, captions, units, results and roles for widgets and for assistive technology.
+// Design names, captions, units, results, roles and announcements for widgets and for assistive
+// technology.
 #pragma once
 
 #include <vector>
@@ -43,6 +44,11 @@ void AnnounceCurrentTabOnly(GtkNotebook* tabs);
 // was listening to the program (one start in three, measured with Orca), which then never
 // announces the window.
 void ReportActiveAgain(GtkWindow* window);
+
+// Tells assistive technology the message, as a notification of the widget's window: a screen
+// reader speaks it whatever has the focus, and again each time it is told. Nothing without the
+// accessibility module.
+void Announce(GtkWidget* widget, const char* message);
 
 // The role the widget's accessible has (a window shown as a dialog, a focusable link).
 void SetAccessibleRole(GtkWidget* widget, AtkRole role);
