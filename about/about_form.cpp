@@ -8,8 +8,8 @@
 #include <gdk/gdkkeysyms.h>
 
 #include "build_config.h"
+#include "accessibility/accessibles.h"
 #include "images/images.h"
-#include "platform/accessible_ids.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/error_report.h"
@@ -127,16 +127,16 @@ void TAboutForm::Loaded() {
   g_signal_connect(OkButton, "clicked", G_CALLBACK(OkButtonClicked), this);
   g_signal_connect(window, "key-press-event", G_CALLBACK(CloseOnEscape), this);
   // Announced as a dialog (a plain window's accessible is a frame), named by its title.
-  Platform::SetAccessibleRole(window, ATK_ROLE_DIALOG);
+  Accessibility::DeclareRole(window, ATK_ROLE_DIALOG);
   // The name, version and description are read with the dialog, as its description; the logo
   // is named like the program; the group boxes have no visible title and are not read.
-  Platform::SetDescribedBy(window, {GTK_WIDGET(Label2), GTK_WIDGET(Label3),
-                                    GTK_WIDGET(DescriptionLabel)});
-  Platform::SetAccessibleName(GTK_WIDGET(Logo), kApplicationName);
+  Accessibility::DeclareDescribedBy(
+      window, {GTK_WIDGET(Label2), GTK_WIDGET(Label3), GTK_WIDGET(DescriptionLabel)});
+  Accessibility::DeclareName(GTK_WIDGET(Logo), kApplicationName);
   for (GtkFrame* box : {GroupBox1, GroupBox2, GroupBox3}) {
-    Platform::SetAccessibleName(GTK_WIDGET(box), "");
+    Accessibility::DeclareName(GTK_WIDGET(box), "");
   }
-  Platform::SetAccessibleRole(link, ATK_ROLE_LINK);
+  Accessibility::DeclareRole(link, ATK_ROLE_LINK);
   Platform::PaintRule(GTK_WIDGET(Panel1), window);
   Platform::SetPicture(Logo, Images::kLogoImage, Images::kLogoImage2x, Scale());
   Platform::SetPicture(Get<GtkImage>("OkButtonImage"), Images::kOkButtonImage,
@@ -145,7 +145,7 @@ void TAboutForm::Loaded() {
   // The link shows the address with a closing "/".
   const std::string shown = std::string(AboutUrl) + "/";
   gtk_label_set_text(UrlLabel, shown.c_str());
-  Platform::SetAccessibleName(link, shown.c_str());
+  Accessibility::DeclareName(link, shown);
 }
 
 // Run before each showing and again at each activation: only a text that changed is written.
@@ -155,9 +155,9 @@ void TAboutForm::Translate(GObject*) {
   Platform::SetText(Label2, kApplicationName);
   Platform::SetText(Label3, kVersion);
   Platform::SetText(DescriptionLabel, Text(kDescriptionString));
-  Platform::SetAccessibleDescription(
+  Accessibility::DeclareDescription(
       GTK_WIDGET(Window()),
-      (std::string(kApplicationName) + ", " + kVersion + ", " + Text(kDescriptionString)).c_str());
+      std::string(kApplicationName) + ", " + kVersion + ", " + Text(kDescriptionString));
 }
 
 void TAboutForm::FormActivate(GObject*) {

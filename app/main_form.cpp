@@ -3,25 +3,27 @@
 #include "app/main_form.h"
 
 #include <array>
-#include <cstring>
 #include <vector>
 
 #include <gdk/gdkkeysyms.h>
 
+#include "accessibility/accessibles.h"
+#include "accessibility/announcements.h"
+#include "accessibility/captions.h"
+#include "accessibility/tab_focus.h"
 #include "app/entry_rules.h"
 #include "app/result_tables.h"
+#include "base/glib_ptr.h"
 #include "calculators/led.h"
 #include "calculators/led_power.h"
 #include "calculators/rail_code.h"
 #include "calculators/regulator.h"
 #include "calculators/scale.h"
 #include "images/images.h"
-#include "platform/accessible_ids.h"
 #include "platform/application.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/error_report.h"
-#include "base/glib_ptr.h"
 #include "texts/declarations.h"
 #include "texts/translation.h"
 
@@ -51,38 +53,20 @@ constexpr TFocusChain kFocusChains[] = {
     {"CurrentRegulGroupBoxClient", {"CurrentRegulNormCheckBox", "CurrentRegulEdit", nullptr, nullptr}},
 };
 
-// Each input and each result is named for assistive technology by the caption beside it (and
-// an input by its unit too), and each input is related to the results it changes, which a
-// screen reader speaks when they change while the input has the focus: all from the tab's
-// result table.
+// A tab's inputs and results as a screen reader meets them, from its result table: named by
+// their captions (and units), each input announcing the results it changes.
 template <class TResult>
-void DescribeForAssistiveTechnology(const Platform::TForm& form,
-                                    const Results::TTab<TResult>& tab) {
+void AnnounceResults(const Platform::TForm& form, const Results::TTab<TResult>& tab) {
   auto widget = [&form](const char* id) { return id ? GTK_WIDGET(form.Find(id)) : nullptr; };
-  auto isInput = [&tab](const char* control) {
-    for (const Results::TPlace& input : tab.inputs) {
-      if (std::strcmp(input.control, control) == 0) return true;
-    }
-    return false;
+  auto captioned = [&widget](const Results::TPlace& place) {
+    return Accessibility::TCaptioned{widget(place.control), widget(place.caption),
+                                     widget(place.unit), widget(place.group)};
   };
-  for (const Results::TPlace& input : tab.inputs) {
-    if (input.caption) {
-      Platform::SetCaption(widget(input.control), widget(input.caption), widget(input.unit));
-    }
-  }
-  for (const Results::TRow<TResult>& row : tab.results) {
-    if (row.place.caption && !isInput(row.place.control)) {
-      Platform::SetCaption(widget(row.place.control), widget(row.place.caption),
-                           widget(row.place.unit));
-    }
-  }
-  for (const Results::TPlace& input : tab.inputs) {
-    std::vector<GtkWidget*> results;
-    for (const Results::TRow<TResult>& row : tab.results) {
-      if (Results::Announces(input, row.place)) results.push_back(widget(row.place.control));
-    }
-    Platform::SetResults(widget(input.control), results);
-  }
+  std::vector<Accessibility::TCaptioned> inputs;
+  for (const Results::TPlace& input : tab.inputs) inputs.push_back(captioned(input));
+  std::vector<Accessibility::TCaptioned> results;
+  for (const Results::TRow<TResult>& row : tab.results) results.push_back(captioned(row.place));
+  Accessibility::AnnounceResults(inputs, results);
 }
 
 // Ctrl+Page Down and Ctrl+Page Up switch tabs from anywhere in the window. The tabs' own keys
@@ -115,7 +99,7 @@ gboolean FocusFirstInput(gpointer form) {
   auto* mainForm = static_cast<TMainForm*>(form);
   GtkWindow* window = mainForm->Window();
   if (!window || gtk_window_get_focus(window)) return FALSE;
-  Platform::ReportActiveAgain(window);
+  Accessibility::ReportActiveAgain(window);
   GtkNotebook* pages = mainForm->PageControl;
   GtkWidget* page = gtk_notebook_get_nth_page(pages, gtk_notebook_get_current_page(pages));
   if (page) gtk_widget_child_focus(page, GTK_DIR_TAB_FORWARD);
@@ -138,7 +122,7 @@ void FocusFirstInputWhenActive(GObject* window, GParamSpec*, gpointer form) {
   if (FirstFocusGiven(GTK_WIDGET(window)) || !gtk_window_is_active(GTK_WINDOW(window))) return;
   g_object_set_data(window, kFirstFocusGiven, GINT_TO_POINTER(1));
   constexpr guint kScreenReaderPauseMs = 300;
-  if (Platform::AccessibilityLoaded()) {
+  if (Accessibility::Loaded()) {
     g_timeout_add_full(G_PRIORITY_HIGH_IDLE, kScreenReaderPauseMs, FocusFirstInput, form, nullptr);
   } else {
     g_idle_add_full(G_PRIORITY_HIGH_IDLE, FocusFirstInput, form, nullptr);
@@ -154,7 +138,7 @@ std::vector<Platform::TCopyable> ShownResults(const TMainForm& form) {
   std::vector<Platform::TCopyable> copyable;
   const auto add = [&](const auto& results) {
     if (form.Find(results.Tab().page) != front) return;
-    for (const TShownResult& shown : results.Shown(form)) {
+    for (const TShownResult& shown : results.Shown()) {
       if (shown.text.empty()) continue;
       copyable.push_back({shown.control, shown.caption,
                           shown.unit.empty() ? shown.text : shown.text + ' ' + shown.unit});
@@ -257,20 +241,20 @@ void TMainForm::Loaded() {
     gtk_container_set_focus_chain(GTK_CONTAINER(Find(chain.container)), children.get());
   }
   g_signal_connect(window, "key-press-event", G_CALLBACK(SwitchTabsByKeys), PageControl);
-  DescribeForAssistiveTechnology(*this, Results::kScaleTab);
-  DescribeForAssistiveTechnology(*this, Results::kRailTab);
-  DescribeForAssistiveTechnology(*this, Results::kLedTab);
-  DescribeForAssistiveTechnology(*this, Results::kRegulatorTab);
+  AnnounceResults(*this, Results::kScaleTab);
+  AnnounceResults(*this, Results::kRailTab);
+  AnnounceResults(*this, Results::kLedTab);
+  AnnounceResults(*this, Results::kRegulatorTab);
   // The bands' picture is named by their words, as a picture that says something, not an icon
   // (the toolkit's role for every picture).
-  Platform::SetCaption(GTK_WIDGET(LedBandsImage), LedResults.Control("LedBandsLabel"));
-  Platform::SetAccessibleRole(GTK_WIDGET(LedBandsImage), ATK_ROLE_IMAGE);
+  Accessibility::SetCaption(GTK_WIDGET(LedBandsImage), LedResults.Control("LedBandsLabel"));
+  Accessibility::DeclareRole(GTK_WIDGET(LedBandsImage), ATK_ROLE_IMAGE);
   Platform::OneTabStopForEditableList(LedVoltageComboBox);
   Platform::EnableCopying(Window(), {[this] { return ShownResults(*this); }, "Copier",
                                      "Copier les résultats", [](GtkWidget* focus) {
-                                       Platform::Announce(focus, "Résultats copiés");
+                                       Accessibility::Announce(focus, "Résultats copiés");
                                      }});
-  Platform::AnnounceCurrentTabOnly(PageControl);
+  Accessibility::AnnounceCurrentTabOnly(PageControl);
   // The window opens with the focus on the first control of the page in front, never on Quit,
   // where Enter would end the program. It is given once the window is active, so that a screen
   // reader hears the window (its title) before the control.

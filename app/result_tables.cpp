@@ -2,8 +2,6 @@
 // The four tabs' results.
 #include "app/result_tables.h"
 
-#include <cstring>
-
 namespace Results {
 namespace {
 
@@ -101,10 +99,6 @@ constexpr TRow<TRegulatorResult> kRegulatorResults[] = {
      {N::kRating, "", "%s W", "---"}},
 };
 
-bool Same(const char* a, const char* b) {
-  return a == b || (a && b && std::strcmp(a, b) == 0);
-}
-
 }  // namespace
 
 constexpr TTab<TScaleResult> kScaleTab = {"EchelleTabSheet", ListOf(kScaleInputs),
@@ -113,9 +107,5 @@ constexpr TTab<TRailResult> kRailTab = {"CodeTabSheet", ListOf(kRailInputs), Lis
 constexpr TTab<TLedResult> kLedTab = {"LedTabSheet", ListOf(kLedInputs), ListOf(kLedResults)};
 constexpr TTab<TRegulatorResult> kRegulatorTab = {"RegulatorTabSheet", ListOf(kRegulatorInputs),
                                                   ListOf(kRegulatorResults)};
-
-bool Announces(const TPlace& input, const TPlace& result) {
-  return !Same(input.control, result.control) && (!input.group || Same(input.group, result.group));
-}
 
 }  // namespace Results

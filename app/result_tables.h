@@ -72,7 +72,4 @@ std::optional<std::string> RowText(const TRow<TResult>& row, const TResult& resu
   return ResultText(row.text, result.*row.number);
 }
 
-// Whether an input announces a result: it is in the result's group box, or in none.
-bool Announces(const TPlace& input, const TPlace& result);
-
 }  // namespace Results

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/accessible_ids.h"
+#include "platform/widget_names.h"
 #include "platform/application.h"
 #include "platform/error_report.h"
 #include "platform/fit_to_content.h"

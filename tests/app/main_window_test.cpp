@@ -110,7 +110,9 @@ TEST_F(MainWindow, HandlerTableMatchesTheDescription) {
 // The notebook page that holds a control.
 GtkWidget* PageOf(GtkWidget* control) {
   GtkWidget* page = control;
-  while (page && gtk_widget_get_parent(page) != W("PageControl")) page = gtk_widget_get_parent(page);
+  while (page && gtk_widget_get_parent(page) != W("PageControl")) {
+    page = gtk_widget_get_parent(page);
+  }
   return page;
 }
 
@@ -136,6 +138,12 @@ int DesignedTop(GtkWidget* control) {
   return top;
 }
 
+// A caption's text: a label's, or a radio button's.
+std::string WidgetText(const char* id) {
+  GtkWidget* widget = W(id);
+  return GTK_IS_LABEL(widget) ? LabelText(id) : gtk_button_get_label(GTK_BUTTON(widget));
+}
+
 // Every label of the container and below it that has a design name.
 void NamedLabels(GtkWidget* container, std::vector<std::string>& names) {
   GList* children = gtk_container_get_children(GTK_CONTAINER(container));
@@ -149,7 +157,8 @@ void NamedLabels(GtkWidget* container, std::vector<std::string>& names) {
 }
 
 template <class TResult>
-void ExpectTableMatchesPage(const Results::TTab<TResult>& tab) {
+void ExpectTableMatchesPage(const TResultControls<TResult>& controls) {
+  const Results::TTab<TResult>& tab = controls.Tab();
   SCOPED_TRACE(tab.page);
   GtkWidget* page = W(tab.page);
   std::set<std::string> described;  // the controls, captions and units the table names
@@ -184,16 +193,28 @@ void ExpectTableMatchesPage(const Results::TTab<TResult>& tab) {
   for (const std::string& label : labels) {
     EXPECT_EQ(described.count(label), 1u) << label << " is not in the table of " << tab.page;
   }
+  // The results as shown, in reading order: caption, text and unit, as a copy would take them.
+  const std::vector<TShownResult> shown = controls.Shown();
+  ASSERT_EQ(shown.size(), tab.results.size());
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const Results::TPlace& place = tab.results[i].place;
+    SCOPED_TRACE(place.control);
+    GtkWidget* control = W(place.control);
+    EXPECT_EQ(shown[i].text,
+              GTK_IS_ENTRY(control) ? EntryText(place.control) : LabelText(place.control));
+    EXPECT_EQ(shown[i].caption, place.caption ? WidgetText(place.caption) : "");
+    EXPECT_EQ(shown[i].unit, place.unit ? LabelText(place.unit) : "");
+  }
 }
 
 // Each tab's results are described once, in its table: every result control with its caption,
 // unit and group box as the window has them, in reading order, and no label of the page left
-// out of the table.
+// out of the table; the window lists them as it shows them.
 TEST_F(MainWindow, EveryResultIsDescribedInItsTabsTable) {
-  ExpectTableMatchesPage(Results::kScaleTab);
-  ExpectTableMatchesPage(Results::kRailTab);
-  ExpectTableMatchesPage(Results::kLedTab);
-  ExpectTableMatchesPage(Results::kRegulatorTab);
+  ExpectTableMatchesPage(MainForm->ScaleResults);
+  ExpectTableMatchesPage(MainForm->RailResults);
+  ExpectTableMatchesPage(MainForm->LedResults);
+  ExpectTableMatchesPage(MainForm->RegulatorResults);
 }
 
 TEST_F(MainWindow, EveryControlCarriesItsDesignName) {

@@ -1,67 +1,129 @@
 // SPDX-License-Identifier: MIT
-// The display part of the single-instance lock's name: one lock per X server, whatever the
-// spelling of its name.
+// The single-instance guard on a real X server: one holder of an identifier per user and
+// server, given up when the holder goes, and a selection that answers whoever asks for it.
 #include "platform/unique_instance.h"
 
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+// Before the X headers, whose macros (None, Bool...) clash with its names.
 #include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 
 namespace {
 
-TEST(DisplayKey, NamesTheServerNotTheSpelling) {
-  const struct {
-    const char* name;
-    const char* key;
-  } cases[] = {
-      {":0", "0"},
-      {":0.0", "0"},
-      {":0.1", "0"},
-      {"unix:0", "0"},
-      {":12", "12"},
-      // The display number as a number.
-      {":012", "12"},
-      {":00", "0"},
-      {"unix:0071.2", "71"},
-      {":0000000001", "1"},
-      // This machine over TCP: one name for the loopback interface.
-      {"localhost:10.0", "localhost_10"},
-      {"LocalHost:010", "localhost_10"},
-      {"127.0.0.1:10", "localhost_10"},
-      {"127.1.2.3:10", "localhost_10"},
-      {"::1:10", "localhost_10"},
-      {"[::1]:10", "localhost_10"},
-      {"127.0.0.1.example.org:10", "127.0.0.1.example.org_10"},
-      {"localhost.example.org:10", "localhost.example.org_10"},
-      // Another host: its name in lower case.
-      {"host.example.org:3", "host.example.org_3"},
-      {"Host.Example.ORG:3.1", "host.example.org_3"},
-      {"[fe80::1]:5", "_fe80__1__5"},
-      {"/tmp/launch-x/org.x:0", "_tmp_launch-x_org.x_0"},
-      // Not display names: no guard rather than a lock named after junk.
-      {"", ""},
-      {"0", ""},
-      {":", ""},
-      {":x", ""},
-      {":1234567890", ""},
-      {":0x10", ""},
-      {":-1", ""},
-      {":+1", ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(Platform::DisplayKey(c.name), c.key);
+using Platform::TUniqueInstance;
+
+// Another client of the test's server, on a connection of its own.
+struct TClient {
+  Display* display = XOpenDisplay(gdk_display_get_name(gdk_display_get_default()));
+  ~TClient() {
+    if (display) XCloseDisplay(display);
+  }
+  Atom Selection(const std::string& identifier) const {
+    return XInternAtom(display,
+                       Platform::UniqueInstanceSelection(identifier, getuid()).c_str(), False);
+  }
+  Window Owner(const std::string& identifier) const {
+    return XGetSelectionOwner(display, Selection(identifier));
+  }
+};
+
+// Lets the program's own connection handle what the server sent it, for a moment.
+void Pump(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    gdk_flush();
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    g_usleep(2000);
   }
 }
 
-TEST(UniqueInstanceLockPath, OnePrivatePlacePerUserAndDisplay) {
-  const std::string path = Platform::UniqueInstanceLockPath("Sorvane", ":7.0");
-  ASSERT_FALSE(path.empty());
-  EXPECT_EQ(path.substr(path.rfind('/')), "/Sorvane.display-7.lock");
-  // The environment's folders never decide the place.
-  setenv("XDG_RUNTIME_DIR", "/somewhere", 1);
-  setenv("TMPDIR", "/elsewhere", 1);
-  EXPECT_EQ(Platform::UniqueInstanceLockPath("Sorvane", "unix:7"), path);
-  EXPECT_EQ(Platform::UniqueInstanceLockPath("Sor/vane", ":7"), "");
-  EXPECT_EQ(Platform::UniqueInstanceLockPath("Sorvane", "nodisplay"), "");
+TEST(UniqueInstance, OneHolderPerIdentifierGivenUpWithIt) {
+  TClient other;
+  ASSERT_NE(other.display, nullptr);
+  auto first = std::make_unique<TUniqueInstance>("GuardTestA");
+  EXPECT_TRUE(first->Register());
+  EXPECT_TRUE(first->Register()) << "registering again is no second copy";
+  const Window owner = other.Owner("GuardTestA");
+  ASSERT_NE(owner, None) << "the selection is not on the server";
+  // The owner is a window no one sees.
+  XWindowAttributes attributes{};
+  ASSERT_NE(XGetWindowAttributes(other.display, owner, &attributes), 0);
+  EXPECT_EQ(attributes.c_class, InputOnly);
+  EXPECT_EQ(attributes.map_state, IsUnmapped);
+
+  TUniqueInstance second("GuardTestA");
+  EXPECT_FALSE(second.Register());
+  EXPECT_EQ(other.Owner("GuardTestA"), owner) << "a later copy changed the holder";
+  TUniqueInstance otherIdentifier("GuardTestB");
+  EXPECT_TRUE(otherIdentifier.Register());
+
+  first.reset();
+  EXPECT_EQ(other.Owner("GuardTestA"), static_cast<Window>(None)) << "not given up";
+  TUniqueInstance third("GuardTestA");
+  EXPECT_TRUE(third.Register());
+}
+
+TEST(UniqueInstance, AnyClientHoldingTheSelectionCountsUntilItsConnectionCloses) {
+  auto holder = std::make_unique<TClient>();
+  ASSERT_NE(holder->display, nullptr);
+  const Window window = XCreateSimpleWindow(holder->display, DefaultRootWindow(holder->display),
+                                            0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(holder->display, holder->Selection("GuardTestC"), window, CurrentTime);
+  XSync(holder->display, False);
+  TUniqueInstance blocked("GuardTestC");
+  EXPECT_FALSE(blocked.Register());
+  // A client that dies holds nothing: its connection closes, and the server drops what it
+  // owned, without anyone cleaning up.
+  holder.reset();
+  TUniqueInstance next("GuardTestC");
+  EXPECT_TRUE(next.Register());
+}
+
+TEST(UniqueInstance, AConversionOfTheSelectionIsRefusedAtOnce) {
+  TUniqueInstance guard("GuardTestD");
+  ASSERT_TRUE(guard.Register());
+  TClient asker;
+  ASSERT_NE(asker.display, nullptr);
+  const Window requestor = XCreateSimpleWindow(asker.display, DefaultRootWindow(asker.display),
+                                               0, 0, 1, 1, 0, 0, 0);
+  const Atom property = XInternAtom(asker.display, "GUARD_TEST_TARGET", False);
+  XConvertSelection(asker.display, asker.Selection("GuardTestD"), XA_STRING,
+                    property, requestor, CurrentTime);
+  XSync(asker.display, False);
+  std::optional<XSelectionEvent> answer;
+  for (int i = 0; i < 100 && !answer; ++i) {
+    Pump(20);
+    XEvent event;
+    if (XCheckTypedWindowEvent(asker.display, requestor, SelectionNotify, &event)) {
+      answer = event.xselection;
+    }
+  }
+  ASSERT_TRUE(answer) << "no answer within 2 s";
+  EXPECT_EQ(answer->property, static_cast<Atom>(None));
+}
+
+TEST(UniqueInstance, AnOwnerDestroyedByAnotherClientIsNoError) {
+  auto guard = std::make_unique<TUniqueInstance>("GuardTestE");
+  ASSERT_TRUE(guard->Register());
+  TClient other;
+  ASSERT_NE(other.display, nullptr);
+  XDestroyWindow(other.display, other.Owner("GuardTestE"));
+  XSync(other.display, False);
+  Pump(50);
+  // Giving up a window already gone must not be a fatal X error for the program.
+  guard.reset();
+  Pump(50);
+  TUniqueInstance next("GuardTestE");
+  EXPECT_TRUE(next.Register());
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The real program as a process: one running copy at most, exit status 0 on Quit and on close,
-// and a plain message without a display.
+// The real program as a process: one running copy per user and X server at most, whatever the
+// server's name and whatever other clients do; no other X address ever reached; exit status 0
+// on Quit and on close, and a plain message without a display.
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -18,9 +19,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -28,6 +33,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
 
 #include "tests/process/x_windows.h"
 
@@ -108,18 +115,10 @@ std::optional<int> WaitExit(pid_t pid, int timeoutMs) {
   return std::nullopt;
 }
 
-// Where the guard's lock for this display lives: the user's system runtime folder when it is
-// private, else the user's private folder in /tmp.
-std::string LockPath() {
-  const std::string uid = std::to_string(getuid());
-  std::string dir = "/run/user/" + uid;
-  struct stat info {};
-  if (lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
-      (info.st_mode & 077) != 0) {
-    dir = "/tmp/velmora-qz-" + uid;
-  }
-  std::string display = std::getenv("DISPLAY");  // ":N" under scripts/with-xvfb
-  return dir + "/Sorvane.display-" + display.substr(display.find(':') + 1) + ".lock";
+// The X selection that stands for the program's identifier ("Sorvane") and this user on a
+// server: any client that owns it counts as a running copy.
+std::string SelectionName(uid_t uid = getuid()) {
+  return "_UNIQUE_INSTANCE_Sorvane_UID" + std::to_string(uid);
 }
 
 void Kill(const TRun& run) {
@@ -275,6 +274,231 @@ class TRelay {
   std::thread thread_;
 };
 
+// A helper process forked by the test, and the pipe on which it reports; killed with the
+// object. Forked while the test has no other thread, so the child may use the C++ library.
+class THelper {
+ public:
+  THelper() = default;
+  ~THelper() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (report_ >= 0) close(report_);
+  }
+  THelper(const THelper&) = delete;
+  THelper& operator=(const THelper&) = delete;
+
+  // Runs body(report) in a child; body writes one byte when it is ready, then what it has to
+  // report, and never returns. False (and the child gone) if that byte does not come in 10 s.
+  bool Start(const std::function<void(int)>& body) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      body(fds[1]);
+      _exit(1);
+    }
+    close(fds[1]);
+    report_ = fds[0];
+    char ready = 0;
+    pollfd wait = {report_, POLLIN, 0};
+    return pid_ > 0 && poll(&wait, 1, 10000) == 1 && read(report_, &ready, 1) == 1;
+  }
+
+  // What it reported since the last call (waiting a moment for what is on its way).
+  std::string Read() {
+    std::string text;
+    pollfd more = {report_, POLLIN, 0};
+    char buffer[4096];
+    ssize_t got = 0;
+    while (poll(&more, 1, 200) == 1 && (got = read(report_, buffer, sizeof buffer)) > 0) {
+      text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return text;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int report_ = -1;
+};
+
+// A process of another user (nobody, when the test runs as root) listening on the abstract
+// local socket of display number <n>, where an X client of this machine looks for ":<n>".
+// Any local user can take that name when no local server has it, as under ssh -X, whose
+// display "localhost:<n>" has no local server behind ":<n>". It accepts and reads, and never
+// answers: a client that comes waits for ever. Reports what it received.
+class TListener {
+ public:
+  // Takes the first number from `from` up whose socket, abstract name and TCP port are free.
+  explicit TListener(int from) {
+    for (int n = from; n < from + 100 && number_ < 0; ++n) {
+      if (access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) == 0) continue;
+      if (!PortFree(6000 + n)) continue;
+      auto helper = std::make_unique<THelper>();
+      if (helper->Start([n](int report) { Serve(n, report); })) {
+        number_ = n;
+        helper_ = std::move(helper);
+      }
+    }
+  }
+
+  int Number() const { return number_; }
+
+  // Everything it received so far, one "connection" line per connection and the bytes read.
+  std::string Received() {
+    received_ += helper_->Read();
+    return received_;
+  }
+
+ private:
+  static bool PortFree(int port) {
+    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool free = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(probe);
+    return free;
+  }
+
+  static void Serve(int n, int report) {
+    if (geteuid() == 0) {
+      const gid_t nobody = 65534;
+      if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
+          setresuid(nobody, nobody, nobody) != 0) {
+        return;
+      }
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string name = "/tmp/.X11-unix/X" + std::to_string(n);
+    std::memcpy(address.sun_path + 1, name.data(), name.size());  // sun_path[0] = 0: abstract
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (bind(listener, reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
+        listen(listener, 8) != 0 || write(report, "+", 1) != 1) {
+      return;
+    }
+    std::vector<pollfd> fds = {{listener, POLLIN, 0}};
+    for (;;) {
+      if (poll(fds.data(), fds.size(), -1) <= 0) continue;
+      for (std::size_t i = 1; i < fds.size(); ++i) {
+        if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
+        char buffer[4096];
+        const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+        if (got > 0) {
+          if (write(report, buffer, static_cast<std::size_t>(got)) < 0) return;
+        } else {
+          fds[i].events = 0;  // the client gave up; keep its socket, answer nothing
+        }
+      }
+      if (fds[0].revents & POLLIN) {
+        const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client >= 0) {
+          fds.push_back({client, POLLIN, 0});
+          const char line[] = "connection\n";
+          if (write(report, line, sizeof line - 1) < 0) return;
+        }
+      }
+    }
+  }
+
+  int number_ = -1;
+  std::unique_ptr<THelper> helper_;
+  std::string received_;
+};
+
+// An Xauthority file holding one MIT-MAGIC-COOKIE-1 for this machine's display <n>, as sshd
+// writes one for a forwarded display: the local name ("<host>/unix:<n>") stands for it.
+std::string WriteAuthority(const std::string& path, int n, const std::string& cookie) {
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  const auto counted = [](const std::string& text) {
+    return std::string{static_cast<char>(text.size() >> 8), static_cast<char>(text.size() & 0xff)} +
+           text;
+  };
+  const std::string entry = std::string{'\x01', '\x00'} +  // FamilyLocal (256)
+                            counted(host) + counted(std::to_string(n)) +
+                            counted("MIT-MAGIC-COOKIE-1") + counted(cookie);
+  std::ofstream(path, std::ios::binary) << entry;
+  return path;
+}
+
+// A client in a process of its own that writes 1 over every _NET_WM_PID written on a
+// server's top-level windows, as soon as it is written.
+class TPidRewriter {
+ public:
+  explicit TPidRewriter(const std::string& name)
+      : running_(helper_.Start([&name](int report) { Run(name, report); })) {}
+
+  bool Running() const { return running_; }
+  // How many process ids it has overwritten so far.
+  int Rewritten() {
+    rewritten_ += static_cast<int>(helper_.Read().size());  // one byte each
+    return rewritten_;
+  }
+
+ private:
+  static int IgnoreErrors(Display*, XErrorEvent*) { return 0; }  // windows come and go
+
+  static void Run(const std::string& name, int report) {
+    Display* display = XOpenDisplay(name.c_str());
+    if (!display) return;
+    XSetErrorHandler(IgnoreErrors);
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    const unsigned long fake = 1;
+    const auto rewrite = [&](Window window) {
+      Atom type = None;
+      int format = 0;
+      unsigned long count = 0;
+      unsigned long after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                             &count, &after, &data) == Success &&
+          data && format == 32 && count == 1 &&
+          *reinterpret_cast<unsigned long*>(data) != fake) {
+        XChangeProperty(display, window, pidAtom, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&fake), 1);
+        XFlush(display);
+        if (write(report, "r", 1) < 0) _exit(1);
+      }
+      if (data) XFree(data);
+    };
+    for (int screen = 0; screen < ScreenCount(display); ++screen) {
+      XSelectInput(display, RootWindow(display, screen), SubstructureNotifyMask);
+    }
+    XSync(display, False);
+    if (write(report, "+", 1) != 1) return;
+    for (;;) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == CreateNotify) {
+        // Watched from now on; what was written before the watch began is read once.
+        XSelectInput(display, event.xcreatewindow.window, PropertyChangeMask);
+        rewrite(event.xcreatewindow.window);
+      } else if (event.type == PropertyNotify && event.xproperty.atom == pidAtom &&
+                 event.xproperty.state == PropertyNewValue) {
+        rewrite(event.xproperty.window);
+      }
+    }
+  }
+
+  THelper helper_;
+  bool running_;
+  int rewritten_ = 0;
+};
+
+// A wrapper that starts the program as another user (with no supplementary group), under a
+// umask.
+std::vector<std::string> AsUser(uid_t uid, const char* umask) {
+  return {"sh", "-c",
+          std::string("umask ") + umask + " && exec setpriv --reuid=" + std::to_string(uid) +
+              " --regid=" + std::to_string(uid) + " --clear-groups \"$0\""};
+}
+
 class ProgramProcess : public testing::Test {
  protected:
   void SetUp() override {
@@ -286,7 +510,7 @@ class ProgramProcess : public testing::Test {
       Kill(run);
       unlink(run.outPath.c_str());
     }
-    XCloseDisplay(display_);
+    if (display_) XCloseDisplay(display_);
   }
 
   TRun Launch(const std::vector<std::string>& environment = {},
@@ -360,16 +584,19 @@ TEST_F(ProgramProcess, SecondCopyEndsSilentlyAndLeavesTheFirstAlone) {
 }
 
 TEST_F(ProgramProcess, AnotherHolderOfTheIdentifierCountsAsARunningCopy) {
-  // Any program holding the identifier's lock blocks a start, ours or not.
-  const std::string lock = LockPath();
-  const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  ASSERT_GE(fd, 0) << lock;
-  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  // Any client holding the identifier's selection blocks a start, ours or not.
+  Display* holder = XOpenDisplay(nullptr);
+  ASSERT_NE(holder, nullptr);
+  const Window window =
+      XCreateSimpleWindow(holder, DefaultRootWindow(holder), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(holder, XInternAtom(holder, SelectionName().c_str(), False), window,
+                     CurrentTime);
+  XSync(holder, False);
   const TRun run = Launch();
   EXPECT_EQ(WaitExit(run.pid, 10000), std::optional<int>(0));
   EXPECT_TRUE(XWindows::ViewableWindowsOf(display_, run.pid).empty());
-  close(fd);
-  // Released: the next start runs.
+  // Released with the holder's connection, as when it is killed: the next start runs.
+  XCloseDisplay(holder);
   const TRun next = Launch();
   EXPECT_TRUE(WaitForWindow(next.pid));
 }
@@ -459,11 +686,11 @@ TEST_F(ProgramProcess, KilledCopyNeverBlocksTheNextStart) {
   }
 }
 
-TEST_F(ProgramProcess, StartsWithoutTheGuardWhenNoPrivatePlaceExists) {
+TEST_F(ProgramProcess, GuardsWithoutAnyPrivatePlaceAndWritesNothing) {
   // The per-user folders are fixed paths shared by every test on this machine, so they are
   // taken away only inside a private mount namespace (root only): there, /tmp/velmora-qz-<uid>
-  // is a folder open to everyone and /run/user/<uid> is missing. No safe place for the lock,
-  // so the program starts unguarded.
+  // is a folder open to everyone and /run/user/<uid> is not private. The guard needs neither:
+  // the second copy still ends, and nothing is left in the public folder.
   if (geteuid() != 0 || std::system("unshare -m true 2>/dev/null") != 0) {
     GTEST_SKIP() << "needs root for a private mount namespace";
   }
@@ -472,7 +699,7 @@ TEST_F(ProgramProcess, StartsWithoutTheGuardWhenNoPrivatePlaceExists) {
   ASSERT_EQ(mkdir(open_.c_str(), 0777), 0);
   ASSERT_EQ(chmod(open_.c_str(), 0777), 0);
   const std::string own = "/tmp/velmora-qz-" + uid;
-  mkdir(own.c_str(), 0700);
+  const bool made = mkdir(own.c_str(), 0700) == 0;  // the mount point
   const std::string script = "mount --bind '" + open_ + "' " + own + " && { ! [ -d /run/user/" +
                              uid + " ] || mount -t tmpfs -o mode=0755 none /run/user/" + uid +
                              "; } && exec \"$0\"";
@@ -480,15 +707,16 @@ TEST_F(ProgramProcess, StartsWithoutTheGuardWhenNoPrivatePlaceExists) {
   const TRun first = Launch({}, wrapper);
   EXPECT_TRUE(WaitForWindow(first.pid));
   const TRun second = Launch({}, wrapper);
-  EXPECT_TRUE(WaitForWindow(second.pid)) << "an unguarded start must not refuse";
+  EXPECT_EQ(WaitExit(second.pid, 10000), std::optional<int>(0)) << "two copies run";
   DIR* dir = opendir(open_.c_str());
   ASSERT_NE(dir, nullptr);
   int entries = 0;
   while (const dirent* e = readdir(dir)) entries += e->d_name[0] != '.';
   closedir(dir);
-  EXPECT_EQ(entries, 0) << "lock left in a public place";
+  EXPECT_EQ(entries, 0) << "something left in a public place";
   for (const TRun& run : runs_) Kill(run);
   rmdir(open_.c_str());
+  if (made) rmdir(own.c_str());
 }
 
 TEST_F(ProgramProcess, OneServerGivesOneWindowWhateverTheSpellingOfItsName) {
@@ -497,18 +725,43 @@ TEST_F(ProgramProcess, OneServerGivesOneWindowWhateverTheSpellingOfItsName) {
   const std::string n = server.Number();
   Display* there = TServer::Open(":" + n);
   ASSERT_NE(there, nullptr);
-  const std::vector<std::string> spellings = {
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  const std::vector<std::string> candidates = {
       ":" + n,
       ":0" + n,
       "unix:" + n,
       ":" + n + ".1",
       "unix:00" + n + ".1",
+      "unix/:" + n,
       "localhost:" + n,
-      "127.0.0.1:" + n,
       "LOCALHOST:0" + n + ".1",
+      "tcp/localhost:" + n,
+      "127.0.0.1:" + n,
+      "inet/127.0.0.1:" + n,
+      "127.1:" + n,
+      "2130706433:" + n,  // 127.0.0.1 as one number
+      "[::ffff:127.0.0.1]:" + n,
+      "[::1]:" + n,
+      "inet6/[::1]:" + n,
+      std::string(host) + ":" + n,  // the machine's own name
   };
+  // A spelling this machine cannot reach (no IPv6, a host name that does not resolve) is left
+  // out, and said so.
+  std::vector<std::string> spellings;
+  for (const std::string& name : candidates) {
+    if (Display* probe = XOpenDisplay(name.c_str())) {
+      XCloseDisplay(probe);
+      spellings.push_back(name);
+    } else {
+      std::printf("[ SKIPPED  ] DISPLAY=%s: this machine cannot reach it\n", name.c_str());
+    }
+  }
+  ASSERT_GE(spellings.size(), 6u) << "too few spellings reach the server";
   // Whichever name the running copy was started with, every other name of its server meets it.
-  for (const std::string& firstName : {spellings[0], spellings[5], spellings[3]}) {
+  for (const std::string& firstName :
+       {":" + n, "localhost:" + n, ":" + n + ".1", "inet6/[::1]:" + n}) {
+    if (std::find(spellings.begin(), spellings.end(), firstName) == spellings.end()) continue;
     SCOPED_TRACE("running on " + firstName);
     const TRun first = Launch({"DISPLAY=" + firstName});
     ASSERT_TRUE(WaitForWindowOn(there, first.pid)) << Output(first);
@@ -520,6 +773,37 @@ TEST_F(ProgramProcess, OneServerGivesOneWindowWhateverTheSpellingOfItsName) {
     }
     Kill(first);
   }
+  XCloseDisplay(there);
+}
+
+TEST_F(ProgramProcess, AWindowPidRewrittenByAnotherClientChangesNothing) {
+  // Any client of the display may write _NET_WM_PID on the program's windows, as soon as they
+  // appear; which copy runs must not depend on it, whatever name each copy reaches the server
+  // by. This one writes 1 over every process id written on the server.
+  TServer server;
+  ASSERT_FALSE(server.Number().empty()) << "no Xvfb listening on TCP";
+  const std::string n = server.Number();
+  Display* there = TServer::Open(":" + n);
+  ASSERT_NE(there, nullptr);
+  TPidRewriter rewriter(":" + n);
+  ASSERT_TRUE(rewriter.Running());
+  const TRun first = Launch({"DISPLAY=:" + n});
+  const auto shown = [&] {
+    for (const XWindows::TClientWindow& w : XWindows::ClientWindows(there)) {
+      if (w.viewable && w.title == "Velmora.qz") return true;
+    }
+    return false;
+  };
+  const auto end = Clock::now() + std::chrono::seconds(10);
+  while (!shown() && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(shown()) << Output(first);
+  for (const std::string& name : {"localhost:" + n, ":" + n, "127.0.0.1:" + n}) {
+    SCOPED_TRACE(name);
+    const TRun other = Launch({"DISPLAY=" + name});
+    EXPECT_EQ(WaitExit(other.pid, 10000), std::optional<int>(0)) << "two copies run";
+  }
+  EXPECT_GE(rewriter.Rewritten(), 2) << "the rewriter did not work";
+  Kill(first);
   XCloseDisplay(there);
 }
 
@@ -549,9 +833,50 @@ TEST_F(ProgramProcess, ALoopbackDisplayServedByAnotherServerIsAnotherDisplay) {
   XCloseDisplay(there);
 }
 
-TEST_F(ProgramProcess, TheFallbackFolderAndLockGetTheirModesWhateverTheUmask) {
+TEST_F(ProgramProcess, AForwardedDisplayHandsNothingToAListenerOfAnotherUser) {
+  // As under ssh -X: the display is "localhost:<n>", a TCP port that sshd relays to the user's
+  // server (here a relay to a server of the test's own), sshd wrote the session's cookie under
+  // this machine's name for <n>, and no local server has ":<n>", so another user listens at its
+  // local socket. The program must never connect there: not to hand over the cookie, and not
+  // to wait on a listener that never answers.
+  TServer server;
+  ASSERT_FALSE(server.Number().empty()) << "no Xvfb";
+  TListener listener(100 + getpid() % 100);
+  ASSERT_GE(listener.Number(), 0) << "no free display number for the listener";
+  if (geteuid() != 0) std::printf("[ NOTE     ] not root: the listener runs as this user\n");
+  const std::string n = std::to_string(listener.Number());
+  TRelay relay(6000 + listener.Number(), "/tmp/.X11-unix/X" + server.Number());
+  ASSERT_TRUE(relay.Listening()) << "port " << 6000 + listener.Number() << " taken";
+  Display* there = TServer::Open("localhost:" + n);
+  ASSERT_NE(there, nullptr) << "the relay does not reach the server";
+  const std::string cookie = "\x5e\xc7\x13\x8a\x02\xf1\x66\x9b\x40\xd2\x7e\x31\xa8\x0c\xe5\x97";
+  const std::string authority = TempPath("xauth");
+  WriteAuthority(authority, listener.Number(), cookie);
+  const std::vector<std::string> forwarded = {"DISPLAY=localhost:" + n,
+                                              "XAUTHORITY=" + authority};
+
+  const TRun first = Launch(forwarded);
+  EXPECT_TRUE(WaitForWindowOn(there, first.pid)) << "start-up waits: " << Output(first);
+  // The guard still holds on the forwarded display, under its own name and the server's.
+  for (const std::string& name : {"localhost:" + n, "127.0.0.1:" + n, ":" + server.Number()}) {
+    SCOPED_TRACE(name);
+    const TRun other = Launch({"DISPLAY=" + name, "XAUTHORITY=" + authority});
+    EXPECT_EQ(WaitExit(other.pid, 10000), std::optional<int>(0)) << "two copies run";
+  }
+  const std::string received = listener.Received();
+  EXPECT_TRUE(received.empty())
+      << "the listener was reached"
+      << (received.find(cookie) != std::string::npos ? ", and received the cookie" : "");
+  for (const TRun& run : runs_) Kill(run);
+  XCloseDisplay(there);
+  unlink(authority.c_str());
+}
+
+TEST_F(ProgramProcess, NoFolderLeftByAnyoneTakesOrDisablesTheGuard) {
   // Run as a user of its own (an unused uid, so that its /tmp/velmora-qz-<uid> is this test's
-  // alone and it has no /run/user/<uid>): as root every mode would be ignored.
+  // alone and it has no /run/user/<uid>), where a guard kept in files would fall back to that
+  // folder. Whatever was left there, and whoever made it first, the guard holds and the folder
+  // is neither used nor changed.
   if (geteuid() != 0 || std::system("command -v setpriv >/dev/null") != 0) {
     GTEST_SKIP() << "needs root and setpriv to run as another user";
   }
@@ -560,30 +885,31 @@ TEST_F(ProgramProcess, TheFallbackFolderAndLockGetTheirModesWhateverTheUmask) {
   const std::string lock =
       dir + "/Sorvane.display-" + std::string(std::getenv("DISPLAY")).substr(1) + ".lock";
   const auto wipe = [&] { std::system(("rm -rf '" + dir + "'").c_str()); };
-  const auto as = [&](const char* umask) {
-    return std::vector<std::string>{
-        "sh", "-c",
-        std::string("umask ") + umask + " && exec setpriv --reuid=" + std::to_string(uid) +
-            " --regid=" + std::to_string(uid) + " --clear-groups \"$0\""};
-  };
   const auto modeOf = [](const std::string& path) {
     struct stat info {};
     return lstat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
   };
-  // What an earlier start left, made by root then handed over (or not) to the user.
+  const auto entries = [](const std::string& path) {
+    int count = 0;
+    if (DIR* d = opendir(path.c_str())) {
+      while (const dirent* e = readdir(d)) count += e->d_name[0] != '.';
+      closedir(d);
+    }
+    return count;
+  };
+  // What an earlier start (of an older version) or someone else left.
   const struct {
     const char* what;
-    int folderMode;  // -1: no folder yet
+    int folderMode;  // -1: no folder
     int lockMode;    // -1: no lock file
     bool folderOurs;
-    bool guarded;
   } cases[] = {
-      {"nothing yet", -1, -1, true, true},
-      {"folder and lock left read-only by a start under umask 0277", 0500, 0400, true, true},
-      {"folder with no mode at all", 0000, -1, true, true},
-      // Not trusted: others may have put anything in it.
-      {"folder of ours open to everyone", 0777, -1, true, false},
-      {"folder of another user", 0700, -1, false, false},
+      {"nothing", -1, -1, true},
+      {"folder and lock left read-only by a start under umask 0277", 0500, 0400, true},
+      {"folder with no mode at all", 0000, -1, true},
+      {"folder of ours open to everyone", 0777, -1, true},
+      {"folder made first by another user", 0700, -1, false},
+      {"folder made first by another user, open to everyone", 0777, -1, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -602,26 +928,40 @@ TEST_F(ProgramProcess, TheFallbackFolderAndLockGetTheirModesWhateverTheUmask) {
       }
       ASSERT_EQ(chmod(dir.c_str(), static_cast<mode_t>(c.folderMode)), 0);
     }
-    // Both copies under the restrictive umask, as a user who set it in a login script.
+    const int entriesBefore = entries(dir);
+    // Under a restrictive umask, as a user who set it in a login script, and an ordinary one.
     const std::vector<std::string> env = {"HOME=/nonexistent", "XDG_RUNTIME_DIR"};
-    const TRun first = Launch(env, as("0277"));
+    const TRun first = Launch(env, AsUser(uid, "0277"));
     ASSERT_TRUE(WaitForWindow(first.pid)) << Output(first);
-    const TRun second = Launch(env, as("0277"));
-    if (c.guarded) {
-      EXPECT_EQ(WaitExit(second.pid, 10000), std::optional<int>(0)) << "two copies run";
-      EXPECT_EQ(modeOf(dir), 0700);
-      EXPECT_EQ(modeOf(lock), 0600);
-      // A later start under an ordinary umask still meets the first copy.
-      const TRun third = Launch(env, as("022"));
-      EXPECT_EQ(WaitExit(third.pid, 10000), std::optional<int>(0)) << "two copies run";
-    } else {
-      EXPECT_TRUE(WaitForWindow(second.pid)) << "an unguarded start must not refuse";
-      EXPECT_EQ(modeOf(dir), c.folderMode) << "a folder not trusted was changed";
-      EXPECT_EQ(modeOf(lock), -1) << "a lock made in a folder not trusted";
+    for (const char* umask : {"0277", "022"}) {
+      SCOPED_TRACE(umask);
+      const TRun other = Launch(env, AsUser(uid, umask));
+      EXPECT_EQ(WaitExit(other.pid, 10000), std::optional<int>(0)) << "two copies run";
     }
+    EXPECT_EQ(modeOf(dir), c.folderMode) << "the folder was changed";
+    EXPECT_EQ(entries(dir), entriesBefore) << "something was written in the folder";
     for (const TRun& run : runs_) Kill(run);
   }
   wipe();
+}
+
+TEST_F(ProgramProcess, EachUserHasACopyOfTheirOwn) {
+  // The identifier is held per user: a copy of another user on the same display neither stops
+  // ours nor is stopped by it.
+  if (geteuid() != 0 || std::system("command -v setpriv >/dev/null") != 0) {
+    GTEST_SKIP() << "needs root and setpriv to run as another user";
+  }
+  const uid_t other = 50000 + static_cast<uid_t>(getpid() % 10000);
+  const std::vector<std::string> env = {"HOME=/nonexistent", "XDG_RUNTIME_DIR"};
+  const TRun theirs = Launch(env, AsUser(other, "022"));
+  ASSERT_TRUE(WaitForWindow(theirs.pid)) << Output(theirs);
+  const TRun ours = Launch();
+  ASSERT_TRUE(WaitForWindow(ours.pid)) << "another user's copy stopped ours";
+  // And each user's second copy still ends.
+  const TRun theirSecond = Launch(env, AsUser(other, "022"));
+  EXPECT_EQ(WaitExit(theirSecond.pid, 10000), std::optional<int>(0));
+  const TRun ourSecond = Launch();
+  EXPECT_EQ(WaitExit(ourSecond.pid, 10000), std::optional<int>(0));
 }
 
 TEST_F(ProgramProcess, WithoutADisplayItSaysSoPlainly) {
