@@ -4,8 +4,8 @@
 
 #include <gdk/gdkkeysyms.h>
 
-#include "platform/error_report.h"
 #include "base/glib_ptr.h"
+#include "platform/error_report.h"
 
 namespace Platform {
 namespace {

@@ -189,11 +189,11 @@ std::optional<std::string> ClipboardOfAnotherClient() {
   const gchar* argv[] = {"xsel", "--clipboard", "--output", "-t", "5000", nullptr};
   GPid pid = 0;
   gint out = -1;
-  if (!g_spawn_async_with_pipes(nullptr, const_cast<gchar**>(argv), nullptr,
-                                static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH |
-                                                         G_SPAWN_DO_NOT_REAP_CHILD |
-                                                         G_SPAWN_STDERR_TO_DEV_NULL),
-                                nullptr, nullptr, &pid, nullptr, &out, nullptr, nullptr)) {
+  if (!g_spawn_async_with_pipes(
+          nullptr, const_cast<gchar**>(argv), nullptr,
+          static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
+                                   G_SPAWN_STDERR_TO_DEV_NULL),
+          nullptr, nullptr, &pid, nullptr, &out, nullptr, nullptr)) {
     return std::nullopt;
   }
   struct TChild {

@@ -307,8 +307,8 @@ TEST_F(Keyboard, LedCountFromTheKeyboard) {
       ASSERT_EQ(EntryText("LedCountSpinEdit"), step.typed);
       PressKey(step.leave);
     }
-    EXPECT_TRUE(WaitUntil([&] { return gtk_spin_button_get_value_as_int(count) == step.value; },
-                          2000))
+    EXPECT_TRUE(
+        WaitUntil([&] { return gtk_spin_button_get_value_as_int(count) == step.value; }, 2000))
         << "the count is " << gtk_spin_button_get_value_as_int(count);
     EXPECT_EQ(EntryText("LedCountSpinEdit"), std::to_string(step.value));
   }

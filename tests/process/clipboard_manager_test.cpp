@@ -187,8 +187,8 @@ Window ActiveWindow(Display* display) {
   unsigned long left = 0;
   unsigned char* data = nullptr;
   Window window = None;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), active, 0, 1, False, XA_WINDOW,
-                         &type, &format, &length, &left, &data) == Success &&
+  if (XGetWindowProperty(display, DefaultRootWindow(display), active, 0, 1, False, XA_WINDOW, &type,
+                         &format, &length, &left, &data) == Success &&
       data && length == 1) {
     window = *reinterpret_cast<const Window*>(data);
   }
