@@ -224,4 +224,42 @@ void AnnounceResults(const std::vector<TCaptioned>& inputs,
   kept->push_back(std::move(owned));
 }
 
+namespace {
+
+// A notification: an accessible with no widget behind it, always shown (a screen reader passes
+// over an object whose state set is empty as a dead one).
+AtkStateSet* NotificationStates(AtkObject*) {
+  AtkStateSet* states = atk_state_set_new();
+  atk_state_set_add_state(states, ATK_STATE_VISIBLE);
+  atk_state_set_add_state(states, ATK_STATE_SHOWING);
+  return states;
+}
+
+GType NotificationType() {
+  static const GType type = g_type_register_static_simple(
+      ATK_TYPE_OBJECT, "VelmoraNotification", sizeof(AtkObjectClass),
+      [](gpointer klass, gpointer) { ATK_OBJECT_CLASS(klass)->ref_state_set = NotificationStates; },
+      sizeof(AtkObject), nullptr, static_cast<GTypeFlags>(0));
+  return type;
+}
+
+constexpr char kNotificationKey[] = "velmora-notification";  // on a window: its notification
+
+}  // namespace
+
+void Announce(GtkWidget* widget, const char* message) {
+  if (!Loaded()) return;
+  GObject* window = G_OBJECT(gtk_widget_get_toplevel(widget));
+  auto* note = static_cast<AtkObject*>(g_object_get_data(window, kNotificationKey));
+  if (!note) {
+    note = ATK_OBJECT(g_object_new(NotificationType(), nullptr));
+    atk_object_set_role(note, ATK_ROLE_NOTIFICATION);
+    atk_object_set_parent(note, gtk_widget_get_accessible(GTK_WIDGET(window)));
+    g_object_set_data_full(window, kNotificationKey, note, g_object_unref);
+  }
+  atk_object_set_name(note, message);
+  // Each telling is a notification shown anew, spoken even when the message is the same.
+  atk_object_notify_state_change(note, ATK_STATE_SHOWING, TRUE);
+}
+
 }  // namespace Accessibility

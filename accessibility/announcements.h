@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The results an input changes, told to assistive technology: related to the input, and read
 // out in its description, which a screen reader speaks when they change while the input has the
-// focus.
+// focus. And what the program did that shows nothing on the screen (results copied).
 #pragma once
 
 #include <vector>
@@ -30,5 +30,10 @@ struct TCaptioned {
 // list's chosen item carries the same description, since a screen reader follows the item once
 // the arrow keys change it. Results are labels or entries, in reading order.
 void AnnounceResults(const std::vector<TCaptioned>& inputs, const std::vector<TCaptioned>& results);
+
+// Tells assistive technology the message, as a notification of the widget's window: a screen
+// reader speaks it whatever has the focus, and again each time it is told. Nothing without the
+// accessibility module.
+void Announce(GtkWidget* widget, const char* message);
 
 }  // namespace Accessibility

@@ -21,6 +21,7 @@
 #include "calculators/scale.h"
 #include "images/images.h"
 #include "platform/application.h"
+#include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/error_report.h"
 #include "texts/declarations.h"
@@ -38,14 +39,15 @@ const Platform::TFormRegistration kRegistration("TMainForm", main_form_get_resou
 // Keyboard focus order inside each container, as the tab orders say.
 struct TFocusChain {
   const char* container;
-  std::array<const char*, 4> children;
+  std::array<const char*, 5> children;
 };
 constexpr TFocusChain kFocusChains[] = {
     {"MainFormClient", {"QuitButton", "AboutButton", "PageControl", nullptr}},
     {"EchelleTabSheet", {"GroupBox", "ScaleComboBox", nullptr, nullptr}},
     {"GroupBoxClient", {"RealEdit", "ReduceEdit", "RealRadioButton", "ReduceRadioButton"}},
     {"CodeTabSheet", {"CodeComboBox", nullptr, nullptr, nullptr}},
-    {"LedTabSheet", {"LedColorComboBox", "LedVoltageComboBox", "LedLPCheckBox", "LedNormCheckBox"}},
+    {"LedTabSheet",
+     {"LedColorComboBox", "LedVoltageComboBox", "LedCountSpinEdit", "LedLPCheckBox", "LedNormCheckBox"}},
     {"RegulatorTabSheet", {"RegulComboBox", "CurrentRegulGroupBox", "VoltageRegulGroupBox", nullptr}},
     {"VoltageRegulGroupBoxClient", {"VoltageRegulNormCheckBox", "VoltageRegulEdit", nullptr, nullptr}},
     {"CurrentRegulGroupBoxClient", {"CurrentRegulNormCheckBox", "CurrentRegulEdit", nullptr, nullptr}},
@@ -68,7 +70,8 @@ void AnnounceResults(const Platform::TForm& form, const Results::TTab<TResult>& 
 }
 
 // Ctrl+Page Down and Ctrl+Page Up switch tabs from anywhere in the window. The tabs' own keys
-// work only while the focus is on the tabs or inside a page, not on Quit or About.
+// work only while the focus is on the tabs or inside a page, not on Quit or About, and a spin
+// button takes them for its own ends (its last and first values).
 gboolean SwitchTabsByKeys(GtkWidget* window, GdkEventKey* event, gpointer pageControl) {
   if ((event->state & gtk_accelerator_get_default_mod_mask()) != GDK_CONTROL_MASK) return FALSE;
   int step = 0;
@@ -76,9 +79,9 @@ gboolean SwitchTabsByKeys(GtkWidget* window, GdkEventKey* event, gpointer pageCo
   if (event->keyval == GDK_KEY_Page_Up || event->keyval == GDK_KEY_KP_Page_Up) step = -1;
   GtkWidget* pages = GTK_WIDGET(pageControl);
   GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
-  if (step == 0 || (focus && (focus == pages || gtk_widget_is_ancestor(focus, pages)))) {
-    return FALSE;
-  }
+  const bool pagesTakeIt = focus && !GTK_IS_SPIN_BUTTON(focus) &&
+                           (focus == pages || gtk_widget_is_ancestor(focus, pages));
+  if (step == 0 || pagesTakeIt) return FALSE;
   gboolean switched = FALSE;
   g_signal_emit_by_name(pages, "change-current-page", step, &switched);
   return TRUE;
@@ -126,6 +129,28 @@ void FocusFirstInputWhenActive(GObject* window, GParamSpec*, gpointer form) {
   }
 }
 
+// The results of the tab in front as the window shows them, for copying: each result's text
+// with its unit, named by its caption; a result that shows nothing is left out, as a screen
+// reader leaves it out.
+std::vector<Platform::TCopyable> ShownResults(const TMainForm& form) {
+  GtkNotebook* pages = form.PageControl;
+  GObject* front = G_OBJECT(gtk_notebook_get_nth_page(pages, gtk_notebook_get_current_page(pages)));
+  std::vector<Platform::TCopyable> copyable;
+  const auto add = [&](const auto& results) {
+    if (form.Find(results.Tab().page) != front) return;
+    for (const TShownResult& shown : results.Shown()) {
+      if (shown.text.empty()) continue;
+      copyable.push_back({shown.control, shown.caption,
+                          shown.unit.empty() ? shown.text : shown.text + ' ' + shown.unit});
+    }
+  };
+  add(form.ScaleResults);
+  add(form.RailResults);
+  add(form.LedResults);
+  add(form.RegulatorResults);
+  return copyable;
+}
+
 GtkEntry* ComboEntry(GtkComboBox* combo) { return GTK_ENTRY(gtk_bin_get_child(GTK_BIN(combo))); }
 
 bool IsTicked(GtkToggleButton* box) { return gtk_toggle_button_get_active(box) != FALSE; }
@@ -168,6 +193,7 @@ void TMainForm::Loaded() {
   LedVoltageComboBox = Get<GtkComboBox>("LedVoltageComboBox");
   LedLPCheckBox = Get<GtkToggleButton>("LedLPCheckBox");
   LedNormCheckBox = Get<GtkToggleButton>("LedNormCheckBox");
+  LedCountSpinEdit = Get<GtkSpinButton>("LedCountSpinEdit");
   LedResistorUnitLabel = Get<GtkLabel>("LedResistorUnitLabel");
   LedCurrentUnitLabel = Get<GtkLabel>("LedCurrentUnitLabel");
   LedBandsImage = Get<GtkImage>("LedBandsImage");
@@ -209,6 +235,10 @@ void TMainForm::Loaded() {
   Accessibility::SetCaption(GTK_WIDGET(LedBandsImage), LedResults.Control("LedBandsLabel"));
   Accessibility::DeclareRole(GTK_WIDGET(LedBandsImage), ATK_ROLE_IMAGE);
   Platform::OneTabStopForEditableList(LedVoltageComboBox);
+  Platform::EnableCopying(Window(), {[this] { return ShownResults(*this); }, "Copier",
+                                     "Copier les résultats", [](GtkWidget* focus) {
+                                       Accessibility::Announce(focus, "Résultats copiés");
+                                     }});
   Accessibility::AnnounceCurrentTabOnly(PageControl);
   // The window opens with the focus on the first control of the page in front, never on Quit,
   // where Enter would end the program. It is given once the window is active, so that a screen
@@ -314,7 +344,9 @@ void TMainForm::LedChange(GObject*) {
   const long double supply = reading.special ? 0.0L : reading.value;
   const bool lowPower = IsTicked(LedLPCheckBox);
   const bool e24 = IsTicked(LedNormCheckBox);
-  const Calculators::TLedResult result = Calculators::ComputeLed(colour, supply, lowPower, e24);
+  const int count = gtk_spin_button_get_value_as_int(LedCountSpinEdit);
+  const Calculators::TLedResult result =
+      Calculators::ComputeLed(colour, supply, lowPower, e24, count);
   LedResults.Show(result);
   // The bands drawn, as their words say them.
   ShowBands(result.Bands.valid ? Calculators::FourBandCode(result.Bands.value) : std::nullopt);

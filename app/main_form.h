@@ -35,6 +35,7 @@ class TMainForm : public Platform::TForm {
   GtkComboBox* LedVoltageComboBox = nullptr;
   GtkToggleButton* LedLPCheckBox = nullptr;
   GtkToggleButton* LedNormCheckBox = nullptr;
+  GtkSpinButton* LedCountSpinEdit = nullptr;
   GtkLabel* LedResistorUnitLabel = nullptr;
   GtkLabel* LedCurrentUnitLabel = nullptr;
   GtkImage* LedBandsImage = nullptr;

@@ -13,9 +13,10 @@
 #include "platform/controls.h"
 #include "platform/form.h"
 
-// A result as the window shows it: its caption's text, its own text, and its unit's text when
-// a label beside it holds the unit ("" otherwise).
+// A result as the window shows it: its control, its caption's text, its own text, and its
+// unit's text when a label beside it holds the unit ("" otherwise).
 struct TShownResult {
+  GtkWidget* control;
   std::string caption;
   std::string text;
   std::string unit;
@@ -67,7 +68,7 @@ class TResultControls {
   std::vector<TShownResult> Shown() const {
     std::vector<TShownResult> shown;
     for (const TFound& row : rows_) {
-      shown.push_back({row.caption ? Accessibility::ShownText(row.caption) : "",
+      shown.push_back({row.control, row.caption ? Accessibility::ShownText(row.caption) : "",
                        Accessibility::ShownText(row.control),
                        row.unit ? Accessibility::ShownText(row.unit) : ""});
     }

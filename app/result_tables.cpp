@@ -41,6 +41,7 @@ constexpr TPlace kLedInputs[] = {
     {"LedColorComboBox", "LedColorLabel", nullptr, nullptr},
     {"LedVoltageComboBox", "LedVoltageLabel", "LedVoltageUnitLabel", nullptr},
     {"LedVoltageComboBoxEntry", "LedVoltageLabel", "LedVoltageUnitLabel", nullptr},
+    {"LedCountSpinEdit", "LedCountLabel", nullptr, nullptr},
     {"LedLPCheckBox", nullptr, nullptr, nullptr},
     {"LedNormCheckBox", nullptr, nullptr, nullptr},
 };
@@ -80,6 +81,9 @@ constexpr TRow<TRegulatorResult> kRegulatorResults[] = {
     {{"VoltageRegulUnitLabel2", "VoltageRegulLabel2", nullptr, "VoltageRegulGroupBox"},
      &TRegulatorResult::Voltage,
      {N::kSIPrefixWhole, "0.00", "%sV", ""}},
+    {{"VoltageRegulInputUnitLabel", "VoltageRegulInputLabel", nullptr, "VoltageRegulGroupBox"},
+     &TRegulatorResult::MinInputVoltage,
+     {N::kSIPrefixWhole, "0.00", "%sV", "---"}},
     {{"CurrentRegulResistorUnitLabel", "CurrentRegulResistorLabel", nullptr,
       "CurrentRegulGroupBox"},
      &TRegulatorResult::CurrentResistor,
@@ -87,6 +91,12 @@ constexpr TRow<TRegulatorResult> kRegulatorResults[] = {
     {{"CurrentRegulUnitLabel2", "CurrentRegulLabel2", nullptr, "CurrentRegulGroupBox"},
      &TRegulatorResult::Current,
      {N::kSIPrefixWhole, "0.0", "%sA", ""}},
+    {{"CurrentRegulPowerUnitLabel", "CurrentRegulPowerLabel", nullptr, "CurrentRegulGroupBox"},
+     &TRegulatorResult::ResistorPower,
+     {N::kSIPrefixWhole, "0.0", "%sW", "---"}},
+    {{"CurrentRegulRatingUnitLabel", "CurrentRegulRatingLabel", nullptr, "CurrentRegulGroupBox"},
+     &TRegulatorResult::ResistorRating,
+     {N::kRating, "", "%s W", "---"}},
 };
 
 }  // namespace

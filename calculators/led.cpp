@@ -16,8 +16,10 @@ long double ForwardVoltage(int colorIndex) {
   return ForwardVoltageTable[colorIndex];
 }
 
-TLedResult ComputeLed(int colorIndex, long double supply, bool lowPower, bool e24) {
-  const long double difference = supply - ForwardVoltage(colorIndex);
+TLedResult ComputeLed(int colorIndex, long double supply, bool lowPower, bool e24, int count) {
+  // One LED: exactly supply - forward voltage, as 1 x the voltage is the voltage.
+  const long double difference =
+      supply - static_cast<long double>(count) * ForwardVoltage(colorIndex);
   const long double current = lowPower ? LedLowPowerCurrent : LedNormalCurrent;
   long double resistor = difference / current;
   if (e24) resistor = QzStrings::RoundToESeries(24, resistor);
@@ -25,7 +27,7 @@ TLedResult ComputeLed(int colorIndex, long double supply, bool lowPower, bool e2
   const long double resultingCurrent = difference / resistor;
 
   TLedResult result;
-  // A supply below the forward voltage leaves no voltage for a resistor to drop.
+  // A supply below the LEDs' voltage leaves no voltage for a resistor to drop.
   const bool hasResistor = difference >= 0.0L;
   if (hasResistor) result.Resistor = Number(resistor);
   // The current is the one through the resistor. Without a finite resistor, it is the current

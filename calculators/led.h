@@ -50,7 +50,9 @@ struct TLedResult {
 };
 
 // supply: volts, already read (an empty or "-" text counts as 0). lowPower: 2 mA instead of
-// 20 mA. e24: snap the resistor to E24, and give what the snapped resistor lets flow.
-TLedResult ComputeLed(int colorIndex, long double supply, bool lowPower, bool e24);
+// 20 mA. e24: snap the resistor to E24, and give what the snapped resistor lets flow. count:
+// LEDs of that colour in series with the one resistor, whose forward voltages add up; every
+// result follows from the voltage the supply has left over them.
+TLedResult ComputeLed(int colorIndex, long double supply, bool lowPower, bool e24, int count = 1);
 
 }  // namespace Calculators

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The LED resistor's power rating to buy and its colour bands.
+// A resistor's power rating to buy (the LED and current-source resistors) and its colour
+// bands.
 #pragma once
 
 #include <array>

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "calculators/led_power.h"
 #include "valuefmt/qzstrings.h"
 
 namespace Calculators {
@@ -51,6 +52,10 @@ TRegulatorResult ComputeVoltageGroup(int regulatorIndex, const TRegulatorData& d
             : data.RefVoltage * (1.0L + resistor / AdjustResistor) + data.PinCurrent * resistor;
   result.VoltageResistor = Number(resistor);
   result.Voltage = Number(obtained);
+  // The input must stay the dropout above the output; a part that cannot take that much input
+  // cannot give this output at all.
+  const long double minimumInput = obtained + data.DropoutVoltage;
+  if (minimumInput <= data.MaxInputVoltage) result.MinInputVoltage = Number(minimumInput);
   return result;
 }
 
@@ -69,6 +74,9 @@ TRegulatorResult ComputeCurrentGroup(const TRegulatorData& data,
   if (!(resistor > 0.0L) || !std::isfinite(resistor)) return result;
   result.CurrentResistor = Number(resistor);
   result.Current = Number(data.RefVoltage / resistor + data.PinCurrent);
+  // The regulator holds its reference voltage across the resistor, whatever the load.
+  result.ResistorPower = Number(data.RefVoltage * data.RefVoltage / resistor);
+  result.ResistorRating = PowerRating(result.ResistorPower.value);
   return result;
 }
 

@@ -11,10 +11,10 @@ namespace Calculators {
 
 // Data of one regulator; volts and amperes.
 struct TRegulatorData {
-  long double MaxInputVoltage;  // stored for reference; no computation reads it
+  long double MaxInputVoltage;  // highest input the part takes
   long double RefVoltage;       // output to adjust pin (LM317) or common pin (78xx)
   long double PinCurrent;       // current leaving the adjust or common pin
-  long double DropoutVoltage;   // stored for reference; no computation reads it
+  long double DropoutVoltage;   // least input-output difference at which it still regulates
 };
 
 // Constant source of RegulatorTable, by position in RegulComboBox.
@@ -48,25 +48,36 @@ TRegulatorData SelectRegulator(int index);
 // Ohms: the fixed resistor between output and adjust pin that the LM317 voltage formula assumes.
 inline constexpr long double AdjustResistor = 240.0L;
 
-// The regulator tab's results: each group's resistor and what that resistor really gives. A
-// group the regulator cannot make (an empty entry, a voltage not above the regulator's own, a
-// current not above its pin current) or that would need an infinite resistor has no numbers.
+// The regulator tab's results: each group's resistor and what that resistor really gives; the
+// input the voltage group's output needs; what the current group's resistor dissipates and the
+// rating to buy for it. A group the regulator cannot make (an empty entry, a voltage not above
+// the regulator's own, a current not above its pin current) or that would need an infinite
+// resistor has no numbers.
 struct TRegulatorResult {
   TQuantity VoltageResistor;  // ohms
   TQuantity Voltage;          // volts obtained
+  // Volts: the voltage obtained plus the part's dropout; none when that is above the highest
+  // input the part takes (no input voltage gives that output).
+  TQuantity MinInputVoltage;
   TQuantity CurrentResistor;  // ohms
   TQuantity Current;          // amperes obtained
+  // Watts: the reference voltage across the resistor, squared, over the resistor.
+  TQuantity ResistorPower;
+  // Watts of the rating to buy, by the LED tab's rule (PowerRating); none above 5 W.
+  TQuantity ResistorRating;
 };
 
-// Voltage group: VoltageResistor and Voltage; the current group's numbers are left out.
+// Voltage group: VoltageResistor, Voltage and MinInputVoltage; the current group's numbers are
+// left out.
 // regulatorIndex picks the formula: 1 to 9 are 78xx, anything else the LM317. volts: nullopt
 // for an empty or "-" entry. e24: snap the resistor and give the voltage that the snapped
 // resistor gives.
 TRegulatorResult ComputeVoltageGroup(int regulatorIndex, const TRegulatorData& data,
                                      std::optional<long double> volts, bool e24);
 
-// Current group, the same formula for every regulator: CurrentResistor and Current; the voltage
-// group's numbers are left out. milliamps: nullopt for an empty or "-" entry.
+// Current group, the same formula for every regulator: CurrentResistor, Current, ResistorPower
+// and ResistorRating; the voltage group's numbers are left out. milliamps: nullopt for an empty
+// or "-" entry.
 TRegulatorResult ComputeCurrentGroup(const TRegulatorData& data,
                                      std::optional<long double> milliamps, bool e24);
 

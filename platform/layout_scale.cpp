@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 
 #include "platform/controls.h"
@@ -88,6 +90,23 @@ void ScaleIndicator(GtkWidget* button, double factor) {
           " GtkCheckButton::indicator-spacing = " + std::to_string(ScalePixels(spacing, factor)));
 }
 
+// A spin button draws its arrows as many pixels wide as its font has points: right at the
+// designed 96 dpi and 10 points only. Scaled, it takes its font at the same size given in
+// pixels, which draws its text alike and its arrows in proportion to it.
+void ScaleSpinArrows(GtkWidget* spin) {
+  // From the theme's font again, not the one given at the last scaling.
+  gtk_widget_modify_font(spin, nullptr);
+  gtk_widget_ensure_style(spin);
+  const PangoFontDescription* font = gtk_widget_get_style(spin)->font_desc;
+  const double dpi = gdk_screen_get_resolution(gtk_widget_get_screen(spin));
+  if (!font || pango_font_description_get_size_is_absolute(font) || dpi <= 0) return;
+  const std::unique_ptr<PangoFontDescription, decltype(&pango_font_description_free)> pixels(
+      pango_font_description_copy(font), pango_font_description_free);
+  pango_font_description_set_absolute_size(pixels.get(),
+                                           pango_font_description_get_size(font) * dpi / 72);
+  gtk_widget_modify_font(spin, pixels.get());
+}
+
 void ScaleWidget(GtkWidget* widget, double factor, TDesign* design) {
   int width = -1;
   int height = -1;
@@ -116,6 +135,7 @@ void ScaleWidget(GtkWidget* widget, double factor, TDesign* design) {
     design->KeepIndicator(widget);
     ScaleIndicator(widget, factor);
   }
+  if (GTK_IS_SPIN_BUTTON(widget)) ScaleSpinArrows(widget);
   if (GTK_IS_NOTEBOOK(widget)) {
     // The room round a tab's caption.
     design->KeepTabBorders(GTK_NOTEBOOK(widget));

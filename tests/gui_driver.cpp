@@ -2,6 +2,8 @@
 // Real key and mouse events through XTEST, for the GUI tests.
 #include "tests/gui_driver.h"
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstring>
 
@@ -113,20 +115,20 @@ void WidgetCentre(GtkWidget* widget, int& x, int& y) {
   }
 }
 
-void ClickAt(int x, int y) {
+void ClickAt(int x, int y, unsigned button) {
   // Moving by a pixel first: a motion to where the pointer already is sends no event.
   XTestFakeMotionEvent(XDisplay(), -1, x + 1, y, CurrentTime);
   XTestFakeMotionEvent(XDisplay(), -1, x, y, CurrentTime);
-  XTestFakeButtonEvent(XDisplay(), 1, True, CurrentTime);
-  XTestFakeButtonEvent(XDisplay(), 1, False, CurrentTime);
+  XTestFakeButtonEvent(XDisplay(), button, True, CurrentTime);
+  XTestFakeButtonEvent(XDisplay(), button, False, CurrentTime);
   Sync();
 }
 
-void Click(GtkWidget* widget) {
+void Click(GtkWidget* widget, unsigned button) {
   int x = 0;
   int y = 0;
   WidgetCentre(widget, x, y);
-  ClickAt(x, y);
+  ClickAt(x, y, button);
 }
 
 void Focus(GtkWidget* widget) {
@@ -180,6 +182,58 @@ void Paste(const std::string& text) {
   Pump(20);
   PressKey("v", "Control_L");
   Pump(50);
+}
+
+std::optional<std::string> ClipboardOfAnotherClient() {
+  // At most 5 s for the owner's answer.
+  const gchar* argv[] = {"xsel", "--clipboard", "--output", "-t", "5000", nullptr};
+  GPid pid = 0;
+  gint out = -1;
+  if (!g_spawn_async_with_pipes(
+          nullptr, const_cast<gchar**>(argv), nullptr,
+          static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
+                                   G_SPAWN_STDERR_TO_DEV_NULL),
+          nullptr, nullptr, &pid, nullptr, &out, nullptr, nullptr)) {
+    return std::nullopt;
+  }
+  struct TChild {
+    bool ended = false;
+    gint status = 0;
+  } child;
+  g_child_watch_add(
+      pid,
+      [](GPid ended, gint status, gpointer data) {
+        static_cast<TChild*>(data)->ended = true;
+        static_cast<TChild*>(data)->status = status;
+        g_spawn_close_pid(ended);
+      },
+      &child);
+  GIOChannel* channel = g_io_channel_unix_new(out);
+  g_io_channel_set_encoding(channel, nullptr, nullptr);
+  g_io_channel_set_flags(channel, G_IO_FLAG_NONBLOCK, nullptr);
+  g_io_channel_set_close_on_unref(channel, TRUE);
+  std::string text;
+  bool atEnd = false;
+  const auto readAll = [&] {
+    gchar buffer[4096];
+    gsize read = 0;
+    GIOStatus state = G_IO_STATUS_NORMAL;
+    while ((state = g_io_channel_read_chars(channel, buffer, sizeof buffer, &read, nullptr)) ==
+           G_IO_STATUS_NORMAL) {
+      text.append(buffer, read);
+    }
+    atEnd = atEnd || state == G_IO_STATUS_EOF || state == G_IO_STATUS_ERROR;
+    return atEnd && child.ended;
+  };
+  const bool done = WaitUntil(readAll, 10000);
+  g_io_channel_unref(channel);
+  // The watch points at this frame: it must have run before the frame goes.
+  if (!child.ended) {
+    kill(pid, SIGKILL);
+    WaitUntil([&] { return child.ended; }, 10000);
+  }
+  if (!done || !g_spawn_check_wait_status(child.status, nullptr)) return std::nullopt;
+  return text;
 }
 
 GtkWidget* VisibleWindowNamed(const char* name) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,10 @@ bool ShowAndFocus(GtkWindow* window);
 // The widget's centre in root-window coordinates.
 void WidgetCentre(GtkWidget* widget, int& x, int& y);
 
-// Moves the pointer to the widget's centre and clicks the left button there.
-void Click(GtkWidget* widget);
-void ClickAt(int x, int y);
+// Moves the pointer to the widget's centre and clicks the left button there (or another: 3 is
+// the right one).
+void Click(GtkWidget* widget, unsigned button = 1);
+void ClickAt(int x, int y, unsigned button = 1);
 
 // Gives the widget the keyboard focus with a real click (for entries) or grab_focus.
 void Focus(GtkWidget* widget);
@@ -46,6 +48,10 @@ bool ClearFocusedEntry(GtkWidget* entry);
 
 // Puts text on the clipboard and pastes it with Ctrl+V into the focused widget.
 void Paste(const std::string& text);
+
+// The CLIPBOARD selection as another X client reads it (xsel, a process of its own), while the
+// main loop runs so that this process can answer as its owner; nullopt when xsel cannot run.
+std::optional<std::string> ClipboardOfAnotherClient();
 
 // A modal window runs its own loop, inside which the test's code cannot go on: calls open,
 // runs script from inside that loop once the window found by shown (nullptr while there is

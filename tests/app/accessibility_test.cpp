@@ -86,6 +86,23 @@ gboolean RecordStateChange(GSignalInvocationHint*, guint count, const GValue* va
   return TRUE;
 }
 
+// Notifications shown, as the AT-SPI bridge hears them: "<role> <name>".
+std::vector<std::string>& Notifications() {
+  static std::vector<std::string> shown;
+  return shown;
+}
+
+gboolean RecordNotification(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+  if (count < 3 || !g_value_get_boolean(&values[2])) return TRUE;
+  if (std::string(g_value_get_string(&values[1])) != "showing") return TRUE;
+  AtkObject* object = ATK_OBJECT(g_value_get_object(&values[0]));
+  if (atk_object_get_role(object) != ATK_ROLE_NOTIFICATION) return TRUE;
+  const gchar* name = atk_object_get_name(object);
+  Notifications().push_back(std::string(atk_role_get_name(ATK_ROLE_NOTIFICATION)) + " " +
+                            (name ? name : ""));
+  return TRUE;
+}
+
 // Both windows for the whole binary, created (in the translated run) with the test catalogue as
 // the user's language.
 class TAccessibilityEnvironment : public testing::Environment {
@@ -230,6 +247,8 @@ const TControl kControls[] = {
     // The bands in words, which also name their picture.
     {"LedBandsLabel", ATK_ROLE_LABEL, kItsValue, "LedResistorLabel", {"LedBandsImage"}},
     {"LedBandsImage", ATK_ROLE_IMAGE, kItsCaption, "LedBandsLabel", {}},
+    {"LedCountLabel", ATK_ROLE_LABEL, "LEDs en série", "", {"LedCountSpinEdit"}},
+    {"LedCountSpinEdit", ATK_ROLE_SPIN_BUTTON, "LEDs en série", "LedCountLabel", {}},
     // Regulators.
     {"RegulTypeLabel", ATK_ROLE_LABEL, "Régulateur", "", {"RegulComboBox"}},
     {"RegulComboBox", ATK_ROLE_COMBO_BOX, "Régulateur", "RegulTypeLabel", {}},
@@ -246,6 +265,12 @@ const TControl kControls[] = {
     {"VoltageRegulNormCheckBox", ATK_ROLE_CHECK_BOX, "Valeur normalisée (E24, 5 %)", "", {}},
     {"VoltageRegulLabel2", ATK_ROLE_LABEL, "Tension", "", {"VoltageRegulUnitLabel2"}},
     {"VoltageRegulUnitLabel2", ATK_ROLE_LABEL, kItsValue, "VoltageRegulLabel2", {}},
+    {"VoltageRegulInputLabel",
+     ATK_ROLE_LABEL,
+     "Tension d'entrée minimale",
+     "",
+     {"VoltageRegulInputUnitLabel"}},
+    {"VoltageRegulInputUnitLabel", ATK_ROLE_LABEL, kItsValue, "VoltageRegulInputLabel", {}},
     {"CurrentRegulGroupBox", ATK_ROLE_PANEL, " Régulation de courant ", "", {}},
     {"CurrentRegulLabel", ATK_ROLE_LABEL, "Courant", "", {"CurrentRegulEdit"}},
     {"CurrentRegulEdit", ATK_ROLE_TEXT, "Courant, mA", "", {}},
@@ -259,6 +284,14 @@ const TControl kControls[] = {
     {"CurrentRegulNormCheckBox", ATK_ROLE_CHECK_BOX, "Valeur normalisée (E24, 5 %)", "", {}},
     {"CurrentRegulLabel2", ATK_ROLE_LABEL, "Courant", "", {"CurrentRegulUnitLabel2"}},
     {"CurrentRegulUnitLabel2", ATK_ROLE_LABEL, kItsValue, "CurrentRegulLabel2", {}},
+    {"CurrentRegulPowerLabel", ATK_ROLE_LABEL, "Puissance dissipée", "", {"CurrentRegulPowerUnitLabel"}},
+    {"CurrentRegulPowerUnitLabel", ATK_ROLE_LABEL, kItsValue, "CurrentRegulPowerLabel", {}},
+    {"CurrentRegulRatingLabel",
+     ATK_ROLE_LABEL,
+     "Puissance nominale conseillée",
+     "",
+     {"CurrentRegulRatingUnitLabel"}},
+    {"CurrentRegulRatingUnitLabel", ATK_ROLE_LABEL, kItsValue, "CurrentRegulRatingLabel", {}},
 };
 
 // The text a button shows: its label's, stock labels translated, mnemonics' underscores gone.
@@ -354,7 +387,8 @@ TEST_F(Accessibility, WindowIsAnnouncedBeforeTheFirstInputTakesTheFocus) {
 // Each result is controlled by the inputs it is computed from, and each of those inputs
 // controls it: the ATK controlled-by and controller-for relations, both ways.
 TEST_F(Accessibility, ResultsAreRelatedToTheInputsTheyComeFrom) {
-  const std::vector<std::string> kLed = {"LedColorComboBox", "LedLPCheckBox", "LedNormCheckBox",
+  const std::vector<std::string> kLed = {"LedColorComboBox",   "LedCountSpinEdit",
+                                         "LedLPCheckBox",      "LedNormCheckBox",
                                          "LedVoltageComboBox", "LedVoltageComboBoxEntry"};
   const std::vector<std::string> kVoltage = {"RegulComboBox", "VoltageRegulEdit",
                                              "VoltageRegulNormCheckBox"};
@@ -374,8 +408,11 @@ TEST_F(Accessibility, ResultsAreRelatedToTheInputsTheyComeFrom) {
       {"LedBandsLabel", kLed},
       {"VoltageRegulResistorUnitLabel", kVoltage},
       {"VoltageRegulUnitLabel2", kVoltage},
+      {"VoltageRegulInputUnitLabel", kVoltage},
       {"CurrentRegulResistorUnitLabel", kCurrent},
       {"CurrentRegulUnitLabel2", kCurrent},
+      {"CurrentRegulPowerUnitLabel", kCurrent},
+      {"CurrentRegulRatingUnitLabel", kCurrent},
   };
   const std::map<std::string, AtkObject*> tree = AccessiblesById(MainForm->Window());
   for (const auto& r : kResults) {
@@ -424,12 +461,25 @@ TEST_F(Accessibility, ANewResultIsReadOutThroughTheFocusedInput) {
        Shown("Résultats") + ", " + Shown("Réel") + " 8.7 m, " + Shown("Réduit") + " 72.5 mm"},
       {"CodeTabSheet", [&] { setList("CodeComboBox", 2); }, "CodeComboBox", "Down", nullptr,
        "Hauteur de rail 2.11 mm"},
+      // A third white LED in series on 12 V.
+      {"LedTabSheet",
+       [&] {
+         setList("LedColorComboBox", 8);
+         setText("LedVoltageComboBoxEntry", "12");
+         tick("LedLPCheckBox", false);
+         tick("LedNormCheckBox", true);
+         gtk_spin_button_set_value(GTK_SPIN_BUTTON(W("LedCountSpinEdit")), 2);
+       },
+       "LedCountSpinEdit", "Up", nullptr,
+       "Résistance conseillée 75.0 Ω, Courant 20.0 mA, Puissance dissipée 30.0 mW, "
+       "Puissance nominale conseillée ⅛ W, Résistance conseillée violet, vert, noir, or"},
       {"LedTabSheet",
        [&] {
          setList("LedColorComboBox", 1);
          setText("LedVoltageComboBoxEntry", "12");
          tick("LedLPCheckBox", false);
          tick("LedNormCheckBox", true);
+         gtk_spin_button_set_value(GTK_SPIN_BUTTON(W("LedCountSpinEdit")), 1);
        },
        "LedColorComboBox", "Down", nullptr, "Résistance conseillée 510.0 Ω, Courant 19.6 mA, Puissance dissipée 196.1 mW, "
        "Puissance nominale conseillée ½ W, Résistance conseillée vert, marron, marron, or"},
@@ -445,7 +495,9 @@ TEST_F(Accessibility, ANewResultIsReadOutThroughTheFocusedInput) {
          tick("CurrentRegulNormCheckBox", true);
          setText("CurrentRegulEdit", "");
        },
-       "CurrentRegulEdit", nullptr, "100", "Résistance conseillée 56.0 Ω, Courant 94.3 mA"},
+       "CurrentRegulEdit", nullptr, "100",
+       "Résistance conseillée 56.0 Ω, Courant 94.3 mA, Puissance dissipée 446.4 mW, "
+       "Puissance nominale conseillée 1 W"},
       {"RegulatorTabSheet",
        [&] {
          setList("RegulComboBox", 0);
@@ -455,7 +507,8 @@ TEST_F(Accessibility, ANewResultIsReadOutThroughTheFocusedInput) {
        },
        "RegulComboBox", "Down", nullptr,
        "Régulation de tension, Résistance conseillée 820.00 Ω, Tension 9.10 V, "
-       "Régulation de courant, Résistance conseillée ---"},
+       "Tension d'entrée minimale 11.10 V, Régulation de courant, Résistance conseillée ---, "
+       "Puissance dissipée ---, Puissance nominale conseillée ---"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.input);
@@ -631,12 +684,13 @@ TEST_F(Accessibility, ResultChangesAreReportedAsTextChanges) {
        "VoltageRegulEdit",
        nullptr,
        "9",
-       {"VoltageRegulResistorUnitLabel", "VoltageRegulUnitLabel2"}},
+       {"VoltageRegulResistorUnitLabel", "VoltageRegulUnitLabel2", "VoltageRegulInputUnitLabel"}},
       {"RegulatorTabSheet",
        "CurrentRegulEdit",
        nullptr,
        "100",
-       {"CurrentRegulResistorUnitLabel", "CurrentRegulUnitLabel2"}},
+       {"CurrentRegulResistorUnitLabel", "CurrentRegulUnitLabel2", "CurrentRegulPowerUnitLabel",
+        "CurrentRegulRatingUnitLabel"}},
   };
   for (const auto& action : kActions) {
     SCOPED_TRACE(action.control);
@@ -672,6 +726,27 @@ TEST_F(Accessibility, ResultChangesAreReportedAsTextChanges) {
       EXPECT_EQ(texts.back(), LabelText(id));
     }
   }
+}
+
+// Copying the results (Ctrl+Shift+C, whatever control has the focus) is told as a notification
+// of the window, each time, though nothing on the screen changes.
+TEST_F(Accessibility, CopyingTheResultsIsAnnounced) {
+  ShowPage("LedTabSheet");
+  Notifications().clear();
+  const guint listener =
+      atk_add_global_event_listener(RecordNotification, "Gtk:AtkObject:state-change");
+  const char* kInputs[] = {"LedColorComboBox", "LedVoltageComboBoxEntry", "LedVoltageComboBoxEntry"};
+  std::size_t copies = 0;
+  for (const char* input : kInputs) {
+    SCOPED_TRACE(input);
+    Focus(W(input));
+    PressKey("c", "Control_L", "Shift_L");
+    ++copies;
+    EXPECT_TRUE(WaitUntil([&] { return Notifications().size() >= copies; }, 2000));
+  }
+  Pump(100);
+  atk_remove_global_event_listener(listener);
+  EXPECT_EQ(Notifications(), std::vector<std::string>(copies, "notification Résultats copiés"));
 }
 
 // The bands picture is read as its words, which change with every resistor and go blank with

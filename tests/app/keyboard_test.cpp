@@ -228,10 +228,11 @@ TEST_F(Keyboard, TabOrderOfEveryTab) {
        {"QuitButton", "AboutButton", "PageControl", "RealEdit", "RealRadioButton",
         "ScaleComboBox"}},
       {1, {"QuitButton", "AboutButton", "PageControl", "CodeComboBox"}},
-      // The editable list is one stop, its entry: its arrow button takes no focus.
+      // The editable list is one stop, its entry: its arrow button takes no focus. The number of
+      // LEDs in series comes after the supply, its spin button one stop too.
       {2,
        {"QuitButton", "AboutButton", "PageControl", "LedColorComboBox", "LedVoltageComboBoxEntry",
-        "LedLPCheckBox", "LedNormCheckBox"}},
+        "LedCountSpinEdit", "LedLPCheckBox", "LedNormCheckBox"}},
       {3,
        {"QuitButton", "AboutButton", "PageControl", "RegulComboBox", "CurrentRegulNormCheckBox",
         "CurrentRegulEdit", "VoltageRegulNormCheckBox", "VoltageRegulEdit"}},
@@ -260,6 +261,79 @@ TEST_F(Keyboard, TabOrderOfEveryTab) {
     EXPECT_EQ(backward, expectedBackward);
   }
   SwitchTab("Next", 0);
+}
+
+// The number of LEDs in series, from the keyboard: digits, the arrow keys (one LED), Page Up and
+// Page Down (five), never past 1 or 20. A typed text counts once the field is left (Tab) or
+// Return is pressed; left empty or out of range it comes back to the nearest count, without an
+// error report (the fixture fails on any). Ctrl+Page Down and Up still switch tabs from it.
+TEST_F(Keyboard, LedCountFromTheKeyboard) {
+  while (Page() != 2) SwitchTab("Next", (Page() + 1) % 4);
+  TabTo("LedCountSpinEdit");
+  GtkSpinButton* count = GTK_SPIN_BUTTON(W("LedCountSpinEdit"));
+  ASSERT_EQ(gtk_spin_button_get_value_as_int(count), 1);
+  const struct {
+    const char* key;    // pressed, or
+    const char* typed;  // typed over the text, then the field left with the key below
+    const char* leave;
+    int value;
+  } kSteps[] = {
+      {"Down", nullptr, nullptr, 1},  // already the least
+      {"Up", nullptr, nullptr, 2},
+      {"Page_Up", nullptr, nullptr, 7},
+      {"Page_Up", nullptr, nullptr, 12},
+      {"Page_Up", nullptr, nullptr, 17},
+      {"Page_Up", nullptr, nullptr, 20},  // not 22
+      {"Up", nullptr, nullptr, 20},
+      {"Page_Down", nullptr, nullptr, 15},
+      {"Down", nullptr, nullptr, 14},
+      {nullptr, "3", "Tab", 3},
+      {nullptr, "12", "Return", 12},
+      {nullptr, "25", "Tab", 20},  // above the most
+      {nullptr, "0", "Tab", 1},    // below the least
+      {nullptr, "", "Tab", 1},     // empty
+      {nullptr, "007", "Tab", 7},
+      {nullptr, "4", "Return", 4},
+      {"Page_Down", nullptr, nullptr, 1},  // not -1
+  };
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(step.key ? step.key : "\"" + std::string(step.typed) + "\" " + step.leave);
+    TabTo("LedCountSpinEdit");
+    if (step.key) {
+      PressKey(step.key);
+    } else {
+      ASSERT_TRUE(ClearFocusedEntry(W("LedCountSpinEdit")));
+      Type(step.typed);
+      ASSERT_EQ(EntryText("LedCountSpinEdit"), step.typed);
+      PressKey(step.leave);
+    }
+    EXPECT_TRUE(
+        WaitUntil([&] { return gtk_spin_button_get_value_as_int(count) == step.value; }, 2000))
+        << "the count is " << gtk_spin_button_get_value_as_int(count);
+    EXPECT_EQ(EntryText("LedCountSpinEdit"), std::to_string(step.value));
+  }
+  // A letter or a decimal point typed into it is refused; a leading minus is taken, and the
+  // negative count comes back to the least.
+  TabTo("LedCountSpinEdit");
+  ASSERT_TRUE(ClearFocusedEntry(W("LedCountSpinEdit")));
+  Type("2a.5");
+  EXPECT_EQ(EntryText("LedCountSpinEdit"), "25");
+  PressKey("Home");
+  Type("-");
+  EXPECT_EQ(EntryText("LedCountSpinEdit"), "-25");
+  PressKey("Return");
+  EXPECT_TRUE(WaitUntil([&] { return gtk_spin_button_get_value_as_int(count) == 1; }, 2000));
+  PressKey("Page_Up");
+  PressKey("Page_Up");
+  PressKey("Page_Up");
+  PressKey("Page_Up");
+  EXPECT_TRUE(WaitUntil([&] { return gtk_spin_button_get_value_as_int(count) == 20; }, 2000));
+  // Ctrl+Page Down and Up switch tabs, not the count to its ends.
+  SwitchTab("Next", 3);
+  SwitchTab("Prior", 2);
+  EXPECT_EQ(Focused(), "LedCountSpinEdit");
+  EXPECT_EQ(gtk_spin_button_get_value_as_int(count), 20);
+  gtk_spin_button_set_value(count, 1);
 }
 
 // Ctrl+Page Down / Up also switch tabs with the focus on Quit or About, outside the pages, and

@@ -209,6 +209,17 @@ void CheckShownLayout(GtkWindow* window) {
     gtk_widget_get_allocation(widget, &a);
     EXPECT_LE(x - a.x + text.width, a.width) << Name(parent) << " cuts its text";
   }
+  // A spin button's arrows are drawn in proportion to its text (the toolkit sizes them from the
+  // font's points, which at a higher resolution would leave them a fraction of the text).
+  for (GtkWidget* widget : shown) {
+    if (!GTK_IS_SPIN_BUTTON(widget)) continue;
+    PangoRectangle text;
+    pango_layout_get_pixel_extents(gtk_entry_get_layout(GTK_ENTRY(widget)), nullptr, &text);
+    const int arrows = gdk_window_get_width(GTK_SPIN_BUTTON(widget)->panel);
+    EXPECT_GE(arrows * 10, text.height * 6)
+        << Name(widget) << " arrows " << arrows << " px wide for a text " << text.height
+        << " px high";
+  }
   // A button's picture lies inside it and beside its caption, not under it.
   for (GtkWidget* widget : shown) {
     if (!GTK_IS_BUTTON(widget) || !gtk_button_get_image(GTK_BUTTON(widget))) continue;

@@ -302,8 +302,11 @@ TEST_F(MainWindow, ControlsSitAtTheirPositions) {
       {"LedCurrentUnitLabel", 262, 147, 82, 23}, {"LedPowerLabel", 12, 178, 242, 23},
       {"LedPowerUnitLabel", 262, 178, 83, 23}, {"LedRatingLabel", 12, 209, 242, 23},
       {"LedRatingUnitLabel", 262, 209, 83, 23}, {"LedBandsLabel", 12, 240, 242, 23},
-      {"LedBandsImage", 262, 240, 83, 23},      {"VoltageRegulGroupBox", 12, 51, 333, 138},
-      {"CurrentRegulGroupBox", 12, 195, 333, 138}, {"CurrentRegulEdit", 200, 7, 88, 21},
+      {"LedBandsImage", 262, 240, 83, 23},
+      // The regulator page's rows closer together than first drawn, for the input voltage,
+      // power and rating rows of its two groups.
+      {"VoltageRegulGroupBox", 12, 39, 333, 138}, {"CurrentRegulGroupBox", 12, 182, 333, 161},
+      {"CurrentRegulEdit", 200, 7, 88, 21},
   };
   for (const auto& g : kGeometry) {
     SCOPED_TRACE(g.id);
@@ -388,6 +391,121 @@ TEST_F(MainWindow, StartsWithEveryResultWritten) {
   EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(W("AboutButton"))), "À propos...");
   EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(W("LedColorComboBox"))), 1);
   EXPECT_EQ(EntryText("LedVoltageComboBoxEntry"), "12");
+}
+
+// Ctrl+Shift+C, from a control of the tab in front, copies that tab's results, one line each:
+// caption, tab, the text as shown (with the unit beside it, if any), a result that shows
+// nothing left out. Another X client reads them back.
+TEST_F(MainWindow, CopiesTheResultsOfTheTabInFront) {
+  SelectScale(10);
+  ChooseDirection("RealRadioButton");
+  TypeInto("RealEdit", "8.7");
+  gtk_combo_box_set_active(GTK_COMBO_BOX(W("CodeComboBox")), 2);
+  gtk_combo_box_set_active(GTK_COMBO_BOX(W("LedColorComboBox")), 1);
+  gtk_entry_set_text(GTK_ENTRY(W("LedVoltageComboBoxEntry")), "12");
+  gtk_spin_button_set_value(GTK_SPIN_BUTTON(W("LedCountSpinEdit")), 1);
+  gtk_combo_box_set_active(GTK_COMBO_BOX(W("RegulComboBox")), 0);
+  gtk_entry_set_text(GTK_ENTRY(W("VoltageRegulEdit")), "");
+  gtk_entry_set_text(GTK_ENTRY(W("CurrentRegulEdit")), "");
+  ASSERT_FALSE(Ticked("LedLPCheckBox"));
+  ASSERT_TRUE(Ticked("LedNormCheckBox"));
+  const struct {
+    const char* page;
+    const char* focus;
+    const char* volts;  // typed into the regulator's entries first, unless null
+    const char* milliamps;
+    std::string copied;
+  } kCases[] = {
+      {"EchelleTabSheet", "RealEdit", nullptr, nullptr, "Réel\t8.7 m\nRéduit\t100.0 mm\n"},
+      {"CodeTabSheet", "CodeComboBox", nullptr, nullptr, "Hauteur de rail\t2.54 mm\n"},
+      {"LedTabSheet", "LedCountSpinEdit", nullptr, nullptr,
+       "Résistance conseillée\t560.0 Ω\nCourant\t18.4 mA\nPuissance dissipée\t189.4 mW\n"
+       "Puissance nominale conseillée\t½ W\nRésistance conseillée\tvert, bleu, marron, or\n"},
+      // Empty entries: "---" where a result has a no-result text, nothing where it is blank.
+      {"RegulatorTabSheet", "RegulComboBox", nullptr, nullptr,
+       "Résistance conseillée\t---\nTension d'entrée minimale\t---\n"
+       "Résistance conseillée\t---\nPuissance dissipée\t---\n"
+       "Puissance nominale conseillée\t---\n"},
+      {"RegulatorTabSheet", "CurrentRegulEdit", "5", "10",
+       "Résistance conseillée\t750.00 Ω\nTension\t5.19 V\nTension d'entrée minimale\t8.19 V\n"
+       "Résistance conseillée\t130.0 Ω\nCourant\t9.7 mA\nPuissance dissipée\t12.0 mW\n"
+       "Puissance nominale conseillée\t⅛ W\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.page) + " from " + c.focus);
+    if (c.volts) {
+      TypeInto("VoltageRegulEdit", c.volts);
+      TypeInto("CurrentRegulEdit", c.milliamps);
+    }
+    ShowPage(c.page);
+    Focus(W(c.focus));
+    PressKey("c", "Control_L", "Shift_L");
+    EXPECT_EQ(ClipboardOfAnotherClient(), c.copied);
+  }
+  TypeInto("VoltageRegulEdit", "");
+  TypeInto("CurrentRegulEdit", "");
+}
+
+// The window's copy menu while it is shown; nullptr otherwise.
+GtkWidget* ShownCopyMenu() {
+  GList* windows = gtk_window_list_toplevels();
+  GtkWidget* menu = nullptr;
+  for (GList* w = windows; w && !menu; w = w->next) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(w->data));
+    if (child && GTK_IS_MENU(child) && gtk_widget_get_mapped(child) &&
+        gtk_menu_get_attach_widget(GTK_MENU(child)) == GTK_WIDGET(MainForm->Window())) {
+      menu = child;
+    }
+  }
+  g_list_free(windows);
+  return menu;
+}
+
+GtkWidget* MenuItem(GtkWidget* menu, const std::string& label) {
+  GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
+  GtkWidget* found = nullptr;
+  for (GList* i = items; i && !found; i = i->next) {
+    GtkWidget* text = gtk_bin_get_child(GTK_BIN(i->data));
+    if (GTK_IS_LABEL(text) && label == gtk_label_get_text(GTK_LABEL(text))) {
+      found = GTK_WIDGET(i->data);
+    }
+  }
+  g_list_free(items);
+  return found;
+}
+
+// A right-click on a result offers it alone ("Copier", its text as shown) and the whole tab
+// ("Copier les résultats"), with real clicks.
+TEST_F(MainWindow, RightClickOnAResultCopiesItOrTheTab) {
+  ShowPage("LedTabSheet");
+  gtk_combo_box_set_active(GTK_COMBO_BOX(W("LedColorComboBox")), 1);
+  gtk_entry_set_text(GTK_ENTRY(W("LedVoltageComboBoxEntry")), "12");
+  const struct {
+    const char* result;
+    const char* item;
+    std::string copied;
+  } kClicks[] = {
+      {"LedPowerUnitLabel", "Copier", "189.4 mW"},
+      {"LedBandsLabel", "Copier", "vert, bleu, marron, or"},
+      {"LedCurrentUnitLabel", "Copier les résultats",
+       "Résistance conseillée\t560.0 Ω\nCourant\t18.4 mA\nPuissance dissipée\t189.4 mW\n"
+       "Puissance nominale conseillée\t½ W\nRésistance conseillée\tvert, bleu, marron, or\n"},
+  };
+  for (const auto& c : kClicks) {
+    SCOPED_TRACE(c.result);
+    Click(W(c.result), 3);
+    GtkWidget* menu = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (menu = ShownCopyMenu()) != nullptr; }, 2000))
+        << "no menu";
+    ASSERT_NE(MenuItem(menu, c.item), nullptr);
+    Pump(50);
+    Click(MenuItem(menu, c.item));
+    ASSERT_TRUE(WaitUntil([] { return ShownCopyMenu() == nullptr; }, 2000));
+    EXPECT_EQ(ClipboardOfAnotherClient(), c.copied);
+  }
+  // A caption is not a result.
+  Click(W("LedPowerLabel"), 3);
+  EXPECT_FALSE(WaitUntil([] { return ShownCopyMenu() != nullptr; }, 500));
 }
 
 TEST_F(MainWindow, ScaleItemsKeepTheirLeadingBlanks) {

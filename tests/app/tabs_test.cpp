@@ -188,6 +188,15 @@ class Tabs : public TMainWindowTest {
     ASSERT_TRUE(WaitUntil([&] { return Ticked(id) == ticked; }, 2000)) << id;
   }
 
+  // The number of LEDs in series typed into its spin button, taken as the field is left.
+  void SetCount(int count) {
+    TypeInto("LedCountSpinEdit", std::to_string(count));
+    PressKey("Tab");
+    ASSERT_TRUE(WaitUntil([&] { return Count() == count; }, 2000)) << "count " << Count();
+  }
+
+  int Count() { return gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(W("LedCountSpinEdit"))); }
+
   // A real keyboard pick: the list gets the focus, then arrow keys step to the item.
   void PickWithKeys(const char* id, int index) {
     GtkWidget* combo = W(id);
@@ -463,6 +472,60 @@ TEST_F(Tabs, LedCasesInTheWindow) {
   ResetLedTab();
 }
 
+// LEDs in series on one resistor, the count typed or stepped with the arrow keys: every result
+// follows the voltage left over them, down to nothing left and past it; back at one LED the tab
+// shows what it showed before.
+TEST_F(Tabs, LedsInSeriesInTheWindow) {
+  ResetLedTab();
+  const struct {
+    int colour;
+    const char* supply;
+    int count;        // typed, or
+    const char* key;  // pressed in the spin button
+    const char* resistor;
+    const char* current;
+    const char* power;
+    const char* rating;
+    const char* bands;
+  } kCases[] = {
+      {8, "12", 3, nullptr, "75.0 Ω", "20.0 mA", "30.0 mW", "⅛ W", "violet, vert, noir, or"},
+      {1, "12", 4, nullptr, "270.0 Ω", "19.3 mA", "100.1 mW", "¼ W", "rouge, violet, marron, or"},
+      {8, "12", 4, nullptr, "---", "20.0 mA", "---", "---", ""},
+      {8, "14", 4, nullptr, "Ω", "A", "---", "---", ""},           // 0 V left
+      {8, "14", 0, "Up", "---", "20.0 mA", "---", "---", ""},      // five: 3.5 V short
+      {8, "14", 0, "Down", "Ω", "A", "---", "---", ""},            // four again
+      {8, "14", 0, "Page_Down", "560.0 Ω", "18.8 mA", "196.9 mW", "½ W",
+       "vert, bleu, marron, or"},                                  // 4 - 5 is 1, the least
+      {1, "12", 2, nullptr, "430.0 Ω", "20.0 mA", "172.0 mW", "½ W", "jaune, orange, marron, or"},
+      // Back to one: the start-up texts, character for character.
+      {1, "12", 1, nullptr, "560.0 Ω", "18.4 mA", "189.4 mW", "½ W", "vert, bleu, marron, or"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.colour) + " on \"" + c.supply + "\", " +
+                 (c.key ? c.key : std::to_string(c.count) + " typed"));
+    PickWithKeys("LedColorComboBox", c.colour);
+    TypeInto(kLedSupply, c.supply);
+    if (c.key) {
+      ShowPageOf(W("LedCountSpinEdit"));
+      Focus(W("LedCountSpinEdit"));
+      const std::string before = LabelText("LedResistorUnitLabel");
+      PressKey(c.key);
+      WaitUntil([&] { return LabelText("LedResistorUnitLabel") != before; }, 2000);
+    } else {
+      SetCount(c.count);
+    }
+    const std::map<std::string, std::string> expected = {{"LedResistorUnitLabel", c.resistor},
+                                                         {"LedCurrentUnitLabel", c.current},
+                                                         {"LedPowerUnitLabel", c.power},
+                                                         {"LedRatingUnitLabel", c.rating},
+                                                         {"LedBandsLabel", c.bands}};
+    EXPECT_EQ(Labels(kLedLabels), expected);
+    EXPECT_EQ(ShownBandColours(), c.bands);
+  }
+  EXPECT_EQ(Count(), 1);
+  ResetLedTab();
+}
+
 TEST_F(Tabs, LedCheckBoxesRecomputeBothLabels) {
   ResetLedTab();
   const struct {
@@ -610,6 +673,42 @@ TEST_F(Tabs, RegulatorCasesInTheWindow) {
     EXPECT_EQ(LabelText("VoltageRegulUnitLabel2"), c.voltage);
     EXPECT_EQ(LabelText("CurrentRegulResistorUnitLabel"), c.currentResistor);
     EXPECT_EQ(LabelText("CurrentRegulUnitLabel2"), c.current);
+  }
+  ResetRegulatorTab();
+}
+
+// What the voltage group's output needs at the input, and what the current group's resistor
+// dissipates and should be bought as, typed in through the window.
+TEST_F(Tabs, RegulatorInputVoltagePowerAndRatingInTheWindow) {
+  const struct {
+    int regulator;
+    const char* volts;
+    const char* milliamps;
+    bool e24;
+    const char* input;
+    const char* power;
+    const char* rating;
+  } kCases[] = {
+      {0, "5", "10", true, "8.19 V", "12.0 mW", "⅛ W"},
+      {1, "9", "100", true, "11.10 V", "446.4 mW", "1 W"},
+      {1, "9", "100", false, "11.00 V", "475.0 mW", "1 W"},
+      {0, "39", "", true, "---", "---", "---"},     // 43.69 V, above the LM317's 40 V
+      {1, "33", "30", true, "35.00 V", "125.0 mW", "¼ W"},  // the LM7805's 35 V exactly
+      {9, "", "300", true, "---", "7.0 W", "---"},  // past 5 W, nothing to buy
+      {1, "5", "5", true, "---", "---", "---"},     // at its own voltage and pin current
+      {0, "", "", true, "---", "---", "---"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.regulator) + ": \"" + c.volts + "\" V, \"" + c.milliamps +
+                 "\" mA" + (c.e24 ? ", E24" : ""));
+    PickWithKeys("RegulComboBox", c.regulator);
+    SetTicked("VoltageRegulNormCheckBox", c.e24);
+    SetTicked("CurrentRegulNormCheckBox", c.e24);
+    TypeInto("VoltageRegulEdit", c.volts);
+    TypeInto("CurrentRegulEdit", c.milliamps);
+    EXPECT_EQ(LabelText("VoltageRegulInputUnitLabel"), c.input);
+    EXPECT_EQ(LabelText("CurrentRegulPowerUnitLabel"), c.power);
+    EXPECT_EQ(LabelText("CurrentRegulRatingUnitLabel"), c.rating);
   }
   ResetRegulatorTab();
 }

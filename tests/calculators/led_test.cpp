@@ -99,6 +99,54 @@ TEST(ComputeLed, SupplyEqualToTheForwardVoltageShowsTheUnitsAlone) {
   }
 }
 
+// LEDs in series on one resistor: the supply less every LED's forward voltage is left for the
+// resistor, and every result follows it. The bands show the snapped value.
+TEST(ComputeLed, LedsInSeries) {
+  const struct {
+    const char* what;
+    int colorIndex;
+    long double supply;
+    bool lowPower;
+    bool e24;
+    int count;
+    const char* shown[5];  // resistor, current, power, rating, bands
+  } cases[] = {
+      {"three white on 12 V, E24", kWhite, 12.0L, false, true, 3,
+       {"75.0 Ω", "20.0 mA", "30.0 mW", "⅛ W", "violet, vert, noir, or"}},
+      {"four red on 12 V, E24", kRed, 12.0L, false, true, 4,
+       {"270.0 Ω", "19.3 mA", "100.1 mW", "¼ W", "rouge, violet, marron, or"}},
+      {"four white on 12 V: 14 V is more than 12", kWhite, 12.0L, false, true, 4,
+       {"---", "20.0 mA", "---", "---", ""}},
+      {"three white on 12 V, low power", kWhite, 12.0L, true, true, 3,
+       {"750.0 Ω", "2.0 mA", "3.0 mW", "⅛ W", "violet, vert, marron, or"}},
+      {"ten green on 24 V, E24", kGreen, 24.0L, false, true, 10,
+       {"51.0 Ω", "19.6 mA", "19.6 mW", "⅛ W", "vert, marron, noir, or"}},
+      {"twenty red on 36 V: 2 V left", kRed, 36.0L, false, true, 20,
+       {"100.0 Ω", "20.0 mA", "40.0 mW", "⅛ W", "marron, noir, marron, or"}},
+      // Exactly nothing left, as one LED on its own voltage: a zero resistor, no current.
+      {"four white on 14 V: 0 V left", kWhite, 14.0L, false, true, 4, {"Ω", "A", "---", "---", ""}},
+      {"four white on 14 V, unsnapped", kWhite, 14.0L, false, false, 4,
+       {"Ω", "A", "---", "---", ""}},
+      {"six orange on 12 V: 0 V left", kOrange, 12.0L, false, true, 6,
+       {"Ω", "A", "---", "---", ""}},
+      // One more LED and the supply falls short.
+      {"five white on 14 V", kWhite, 14.0L, false, true, 5, {"---", "20.0 mA", "---", "---", ""}},
+      {"seven orange on 12 V, low power", kOrange, 12.0L, true, false, 7,
+       {"---", "2.0 mA", "---", "---", ""}},
+      {"eleven green on 24 V", kGreen, 24.0L, false, true, 11,
+       {"---", "20.0 mA", "---", "---", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LedTexts result = ShownTexts::Led(c.colorIndex, c.supply, c.lowPower, c.e24, c.count);
+    EXPECT_EQ(result.resistor, c.shown[0]);
+    EXPECT_EQ(result.current, c.shown[1]);
+    EXPECT_EQ(result.power, c.shown[2]);
+    EXPECT_EQ(result.rating, c.shown[3]);
+    EXPECT_EQ(result.bands, c.shown[4]);
+  }
+}
+
 TEST(ComputeLed, IndexOutsideTheListIsRed) {
   for (int index : {-1, -2, 9, 10, 1000}) {
     SCOPED_TRACE(index);

@@ -163,6 +163,95 @@ TEST_F(RegulatorTest, CurrentGroup) {
   for (const GroupCase& c : cases) CheckCurrent(c);
 }
 
+// The voltage group's minimum input: the voltage obtained (snapped when E24 is ticked) plus the
+// part's dropout, and "---" when the group has no result or that input is above what the part
+// takes.
+TEST_F(RegulatorTest, MinimumInputVoltage) {
+  const struct {
+    const char* what;
+    int regulatorIndex;
+    std::optional<long double> volts;
+    bool e24;
+    const char* obtained;
+    const char* input;
+  } cases[] = {
+      {"LM317 5 V, E24: 5.19 V + 3 V", kLm317, 5.0L, true, "5.19 V", "8.19 V"},
+      {"LM317 5 V", kLm317, 5.0L, false, "5.04 V", "8.04 V"},
+      {"LM317 12 V, E24", kLm317, 12.0L, true, "12.82 V", "15.82 V"},
+      {"LM7805 9 V, E24: 9.10 V + 2 V", kLm7805, 9.0L, true, "9.10 V", "11.10 V"},
+      {"LM7805 9 V", kLm7805, 9.0L, false, "9.00 V", "11.00 V"},
+      // Exactly the highest input the part takes is still an input that works.
+      {"LM7805 33 V, E24: 35 V, its maximum", kLm7805, 33.0L, true, "33.00 V", "35.00 V"},
+      {"LM7805 33 V: 35 V, its maximum", kLm7805, 33.0L, false, "33.00 V", "35.00 V"},
+      {"LM7824 38 V: 40 V, its maximum", kLm7824, 38.0L, false, "38.00 V", "40.00 V"},
+      {"LM7805 a hair above 33 V", kLm7805, 33.0001L, false, "33.00 V", "---"},
+      {"LM7805 33.1 V, E24: 6.2 kΩ gives 36 V", kLm7805, 33.1L, true, "36.00 V", "---"},
+      {"LM7824 38 V, E24: 38.04 V", kLm7824, 38.0L, true, "38.04 V", "---"},
+      {"LM317 39 V, E24: 40.69 V wants 43.69 V", kLm317, 39.0L, true, "40.69 V", "---"},
+      {"LM317 39 V", kLm317, 39.0L, false, "39.36 V", "---"},
+      {"start-up: empty entry", kLm317, std::nullopt, true, "", "---"},
+      {"LM7805 at its own voltage", kLm7805, 5.0L, true, "", "---"},
+      {"largest voltage on the LM317", kLm317, 1.1e4932L, false, "", "---"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TRegulatorResult r =
+        ComputeVoltageGroup(c.regulatorIndex, SelectRegulator(c.regulatorIndex), c.volts, c.e24);
+    EXPECT_EQ(ShownTexts::Text(Results::kRegulatorTab, r, "VoltageRegulUnitLabel2"), c.obtained);
+    EXPECT_EQ(ShownTexts::Text(Results::kRegulatorTab, r, "VoltageRegulInputUnitLabel"), c.input);
+  }
+}
+
+// The current group's resistor power, the reference voltage squared over the resistor shown,
+// and the rating to buy for it, each rating at its boundary (exactly half the rating) and just
+// past it. Every case with E24 ticked; the resistor is shown to be sure of the inputs.
+TEST_F(RegulatorTest, CurrentGroupResistorPowerAndRating) {
+  constexpr int kLm7806 = 2;
+  const struct {
+    const char* what;
+    int regulatorIndex;
+    std::optional<long double> milliamps;
+    bool e24;
+    const char* resistor;
+    const char* power;
+    const char* rating;
+  } cases[] = {
+      {"LM317 10 mA, E24", kLm317, 10.0L, true, "130.0 Ω", "12.0 mW", "⅛ W"},
+      {"LM317 10 mA", kLm317, 10.0L, false, "125.6 Ω", "12.4 mW", "⅛ W"},
+      {"LM7805 100 mA, E24", kLm7805, 100.0L, true, "56.0 Ω", "446.4 mW", "1 W"},
+      {"LM7824 300 mA, E24: 7 W wants more than 10 W", kLm7824, 300.0L, true, "82.0 Ω", "7.0 W",
+       "---"},
+      {"1/16 W: 1/8 W", kLm7810, 11.5L, true, "1.6 kΩ", "62.5 mW", "⅛ W"},
+      {"past 1/16 W: 1/4 W", kLm7810, 12.0L, true, "1.5 kΩ", "66.7 mW", "¼ W"},
+      {"1/8 W: 1/4 W", kLm7805, 30.0L, true, "200.0 Ω", "125.0 mW", "¼ W"},
+      {"past 1/8 W: 1/2 W", kLm7805, 33.0L, true, "180.0 Ω", "138.9 mW", "½ W"},
+      {"1/4 W: 1/2 W", kLm7805, 55.0L, true, "100.0 Ω", "250.0 mW", "½ W"},
+      {"past 1/4 W: 1 W", kLm7805, 60.0L, true, "91.0 Ω", "274.7 mW", "1 W"},
+      {"1/2 W: 1 W", kLm7810, 55.0L, true, "200.0 Ω", "500.0 mW", "1 W"},
+      {"past 1/2 W: 2 W", kLm7810, 61.0L, true, "180.0 Ω", "555.6 mW", "2 W"},
+      {"1 W: 2 W", kLm7810, 110.0L, true, "100.0 Ω", "1.0 W", "2 W"},
+      {"past 1 W: 3 W", kLm7810, 116.0L, true, "91.0 Ω", "1.1 W", "3 W"},
+      {"1.5 W: 3 W", kLm7806, 265.0L, true, "24.0 Ω", "1.5 W", "3 W"},
+      {"past 1.5 W: 5 W", kLm7806, 280.0L, true, "22.0 Ω", "1.6 W", "5 W"},
+      {"2.5 W: 5 W", kLm7805, 520.0L, true, "10.0 Ω", "2.5 W", "5 W"},
+      {"past 2.5 W: 10 W", kLm7805, 560.0L, true, "9.1 Ω", "2.7 W", "10 W"},
+      {"5 W: 10 W", kLm7810, 520.0L, true, "20.0 Ω", "5.0 W", "10 W"},
+      {"past 5 W: none", kLm7810, 570.0L, true, "18.0 Ω", "5.6 W", "---"},
+      {"start-up: empty entry", kLm317, std::nullopt, true, "---", "---", "---"},
+      {"zero", kLm7805, 0.0L, false, "---", "---", "---"},
+      {"LM7805 at its pin current", kLm7805, 5.0L, true, "---", "---", "---"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TRegulatorResult r =
+        ComputeCurrentGroup(SelectRegulator(c.regulatorIndex), c.milliamps, c.e24);
+    const auto& tab = Results::kRegulatorTab;
+    EXPECT_EQ(ShownTexts::Text(tab, r, "CurrentRegulResistorUnitLabel"), c.resistor);
+    EXPECT_EQ(ShownTexts::Text(tab, r, "CurrentRegulPowerUnitLabel"), c.power);
+    EXPECT_EQ(ShownTexts::Text(tab, r, "CurrentRegulRatingUnitLabel"), c.rating);
+  }
+}
+
 // At or below the pin current the formula wants an infinite or a negative resistor: the group
 // answers as the voltage group does for a voltage the regulator cannot reach.
 TEST_F(RegulatorTest, CurrentAtOrBelowThePinCurrentHasNoResistor) {

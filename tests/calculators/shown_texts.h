@@ -53,8 +53,9 @@ struct LedTexts {
   std::optional<Calculators::TBandColours> colours;
 };
 
-inline LedTexts Led(int colorIndex, long double supply, bool lowPower, bool e24) {
-  const Calculators::TLedResult r = Calculators::ComputeLed(colorIndex, supply, lowPower, e24);
+inline LedTexts Led(int colorIndex, long double supply, bool lowPower, bool e24, int count = 1) {
+  const Calculators::TLedResult r =
+      Calculators::ComputeLed(colorIndex, supply, lowPower, e24, count);
   const auto& tab = Results::kLedTab;
   return {Text(tab, r, "LedResistorUnitLabel"),
           Text(tab, r, "LedCurrentUnitLabel"),
