@@ -129,6 +129,8 @@ TEST(AboutRebuild, FourHundredRebuildsLeaveMemoryFlat) {
       std::fflush(stdout);
     }
   }
+  // Under a sanitizer the C library's allocator is not the one used, and counts nothing.
+  if (readings.back().heapKiB == 0) std::printf("heap not measured: another allocator\n");
   // The first hundred rounds fill the toolkit's caches (fonts, styles, pictures); after them
   // memory stays level. Before the fix each hundred rounds added more than the last (0.9, 2.0,
   // 3.0 and 3.9 MB): allow a quarter of a megabyte over the last three hundred, for noise.
