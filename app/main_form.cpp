@@ -56,7 +56,7 @@ constexpr TFocusChain kFocusChains[] = {
 // A tab's inputs and results as a screen reader meets them, from its result table: named by
 // their captions (and units), each input announcing the results it changes.
 template <class TResult>
-void AnnounceResults(const Platform::TForm& form, const Results::TTab<TResult>& tab) {
+void AnnounceTab(const Platform::TForm& form, const Results::TTab<TResult>& tab) {
   auto widget = [&form](const char* id) { return id ? GTK_WIDGET(form.Find(id)) : nullptr; };
   auto captioned = [&widget](const Results::TPlace& place) {
     return Accessibility::TCaptioned{widget(place.control), widget(place.caption),
@@ -226,10 +226,10 @@ void TMainForm::Loaded() {
     gtk_container_set_focus_chain(GTK_CONTAINER(Find(chain.container)), children.get());
   }
   g_signal_connect(window, "key-press-event", G_CALLBACK(SwitchTabsByKeys), PageControl);
-  AnnounceResults(*this, Results::kScaleTab);
-  AnnounceResults(*this, Results::kRailTab);
-  AnnounceResults(*this, Results::kLedTab);
-  AnnounceResults(*this, Results::kRegulatorTab);
+  AnnounceTab(*this, Results::kScaleTab);
+  AnnounceTab(*this, Results::kRailTab);
+  AnnounceTab(*this, Results::kLedTab);
+  AnnounceTab(*this, Results::kRegulatorTab);
   // The bands' picture is named by their words, as a picture that says something, not an icon
   // (the toolkit's role for every picture).
   Accessibility::SetCaption(GTK_WIDGET(LedBandsImage), LedResults.Control("LedBandsLabel"));
