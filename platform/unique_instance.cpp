@@ -65,14 +65,13 @@ std::string UniqueInstanceSelection(const std::string& identifier, unsigned long
 TUniqueInstance::~TUniqueInstance() {
   if (!window_) return;
   gdk_window_remove_filter(nullptr, AnswerSelectionEvents, GSIZE_TO_POINTER(window_));
-  if (!gdk_display_is_closed(display_)) {
+  if (!gdk_display_is_closed(display_.get())) {
     // Destroying the owner gives the selection up; another client may have destroyed it first.
     gdk_error_trap_push();
-    XDestroyWindow(GDK_DISPLAY_XDISPLAY(display_), window_);
-    XSync(GDK_DISPLAY_XDISPLAY(display_), False);
+    XDestroyWindow(GDK_DISPLAY_XDISPLAY(display_.get()), window_);
+    XSync(GDK_DISPLAY_XDISPLAY(display_.get()), False);
     gdk_error_trap_pop();
   }
-  g_object_unref(display_);
 }
 
 bool TUniqueInstance::Register() {
@@ -107,7 +106,7 @@ bool TUniqueInstance::Register() {
   const int error = gdk_error_trap_pop();
 
   if (ours != None) {
-    display_ = GDK_DISPLAY_OBJECT(g_object_ref(display));
+    display_.reset(GDK_DISPLAY_OBJECT(g_object_ref(display)));
     window_ = ours;
     gdk_window_add_filter(nullptr, AnswerSelectionEvents, GSIZE_TO_POINTER(ours));
   }

@@ -7,6 +7,8 @@
 
 #include <gdk/gdk.h>
 
+#include "base/glib_ptr.h"
+
 namespace Platform {
 
 class TUniqueInstance {
@@ -27,7 +29,7 @@ class TUniqueInstance {
 
  private:
   std::string identifier_;
-  GdkDisplay* display_ = nullptr;  // referenced while window_ is ours
+  Base::TObjectRef<GdkDisplay> display_;  // referenced while window_ is ours
   unsigned long window_ = 0;       // the X window that owns the selection; 0: none
 };
 
