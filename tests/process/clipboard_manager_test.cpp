@@ -196,6 +196,21 @@ Window ActiveWindow(Display* display) {
   return window;
 }
 
+// Asks the window manager to activate the window, as a pager does (source 2), which it honours
+// whatever its rules for new windows.
+void RequestActivation(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 2;
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, DefaultRootWindow(display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(display);
+}
+
 // The LED tab's results as the program copies them.
 const std::string kLedResults =
     "Résistance conseillée\t560.0 Ω\nCourant\t18.4 mA\nPuissance dissipée\t189.4 mW\n"
@@ -221,14 +236,14 @@ class ClipboardManager : public testing::Test {
         15000))
         << "no window";
     const XWindows::TClientWindow& window = windows.front();
-    // The window manager activates a new window; on a busy machine a click above the tabs, where
-    // no control is, makes sure of it.
-    if (!ProcessHarness::WaitUntil([&] { return ActiveWindow(display_) == window.id; }, 5000)) {
-      XWindows::ClickAt(display_, window.x + window.width / 2, window.y + 8);
+    // The window manager activates a new window; on a busy machine it may not, and is asked to
+    // as a pager would, until it does.
+    bool active = false;
+    for (int attempt = 0; attempt < 30 && !active; ++attempt) {
+      active = ProcessHarness::WaitUntil([&] { return ActiveWindow(display_) == window.id; }, 1000);
+      if (!active) RequestActivation(display_, window.id);
     }
-    ASSERT_TRUE(
-        ProcessHarness::WaitUntil([&] { return ActiveWindow(display_) == window.id; }, 10000))
-        << "the window is not active";
+    ASSERT_TRUE(active) << "the window is not active";
     PressChord(display_, {XK_Control_L, XK_Next});
     PressChord(display_, {XK_Control_L, XK_Next});
     PressChord(display_, {XK_Control_L, XK_Shift_L, XK_c});
