@@ -196,21 +196,6 @@ Window ActiveWindow(Display* display) {
   return window;
 }
 
-// Asks the window manager to activate the window, as a pager does (source 2), which it honours
-// whatever its rules for new windows.
-void RequestActivation(Display* display, Window window) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = 2;
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, DefaultRootWindow(display), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &event);
-  XFlush(display);
-}
-
 // The LED tab's results as the program copies them.
 const std::string kLedResults =
     "Résistance conseillée\t560.0 Ω\nCourant\t18.4 mA\nPuissance dissipée\t189.4 mW\n"
@@ -241,7 +226,7 @@ class ClipboardManager : public testing::Test {
     bool active = false;
     for (int attempt = 0; attempt < 30 && !active; ++attempt) {
       active = ProcessHarness::WaitUntil([&] { return ActiveWindow(display_) == window.id; }, 1000);
-      if (!active) RequestActivation(display_, window.id);
+      if (!active) XWindows::RequestActivation(display_, window.id);
     }
     ASSERT_TRUE(active) << "the window is not active";
     PressChord(display_, {XK_Control_L, XK_Next});

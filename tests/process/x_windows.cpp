@@ -91,6 +91,19 @@ std::vector<TClientWindow> ViewableWindowsOf(Display* display, pid_t pid) {
   return out;
 }
 
+void RequestActivation(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 2;
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, DefaultRootWindow(display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(display);
+}
+
 void RequestClose(Display* display, Window window) {
   XEvent event{};
   event.xclient.type = ClientMessage;

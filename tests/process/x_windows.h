@@ -30,6 +30,10 @@ std::vector<TClientWindow> ViewableWindowsOf(Display* display, pid_t pid);
 // Sends WM_DELETE_WINDOW, as the title bar's close button does.
 void RequestClose(Display* display, Window window);
 
+// Asks the window manager to activate the window, as a pager does (source 2), which it honours
+// whatever its rules for new windows.
+void RequestActivation(Display* display, Window window);
+
 // A real left click at root coordinates (XTEST).
 void ClickAt(Display* display, int x, int y);
 
