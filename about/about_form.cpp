@@ -7,8 +7,8 @@
 
 #include <gdk/gdkkeysyms.h>
 
-#include "build_config.h"
 #include "accessibility/accessibles.h"
+#include "build_config.h"
 #include "images/images.h"
 #include "platform/application.h"
 #include "platform/controls.h"
@@ -25,7 +25,9 @@ extern "C" GResource* about_form_get_resource();
 namespace {
 
 // Created by class name at start-up: the program's other windows do not depend on this code.
-void CreateAboutForm() { Platform::Application.CreateForm(AboutForm); }
+void CreateAboutForm() {
+  Platform::Application.CreateForm(AboutForm);
+}
 
 const Platform::TFormRegistration kRegistration("TAboutForm", about_form_get_resource,
                                                 "/velmora/about/about_form.ui", CreateAboutForm);
@@ -72,9 +74,8 @@ gboolean DrawLinkFocus(GtkWidget* box, GdkEventExpose* event, gpointer) {
   if (!gtk_widget_has_focus(box)) return FALSE;
   GtkAllocation area;
   gtk_widget_get_allocation(box, &area);
-  gtk_paint_focus(gtk_widget_get_style(box), gtk_widget_get_window(box),
-                  gtk_widget_get_state(box), &event->area, box, "link", 0, 0, area.width,
-                  area.height);
+  gtk_paint_focus(gtk_widget_get_style(box), gtk_widget_get_window(box), gtk_widget_get_state(box),
+                  &event->area, box, "link", 0, 0, area.width, area.height);
   return FALSE;
 }
 

@@ -47,10 +47,14 @@ constexpr TFocusChain kFocusChains[] = {
     {"GroupBoxClient", {"RealEdit", "ReduceEdit", "RealRadioButton", "ReduceRadioButton"}},
     {"CodeTabSheet", {"CodeComboBox", nullptr, nullptr, nullptr}},
     {"LedTabSheet",
-     {"LedColorComboBox", "LedVoltageComboBox", "LedCountSpinEdit", "LedLPCheckBox", "LedNormCheckBox"}},
-    {"RegulatorTabSheet", {"RegulComboBox", "CurrentRegulGroupBox", "VoltageRegulGroupBox", nullptr}},
-    {"VoltageRegulGroupBoxClient", {"VoltageRegulNormCheckBox", "VoltageRegulEdit", nullptr, nullptr}},
-    {"CurrentRegulGroupBoxClient", {"CurrentRegulNormCheckBox", "CurrentRegulEdit", nullptr, nullptr}},
+     {"LedColorComboBox", "LedVoltageComboBox", "LedCountSpinEdit", "LedLPCheckBox",
+      "LedNormCheckBox"}},
+    {"RegulatorTabSheet",
+     {"RegulComboBox", "CurrentRegulGroupBox", "VoltageRegulGroupBox", nullptr}},
+    {"VoltageRegulGroupBoxClient",
+     {"VoltageRegulNormCheckBox", "VoltageRegulEdit", nullptr, nullptr}},
+    {"CurrentRegulGroupBoxClient",
+     {"CurrentRegulNormCheckBox", "CurrentRegulEdit", nullptr, nullptr}},
 };
 
 // A tab's inputs and results as a screen reader meets them, from its result table: named by
@@ -151,9 +155,13 @@ std::vector<Platform::TCopyable> ShownResults(const TMainForm& form) {
   return copyable;
 }
 
-GtkEntry* ComboEntry(GtkComboBox* combo) { return GTK_ENTRY(gtk_bin_get_child(GTK_BIN(combo))); }
+GtkEntry* ComboEntry(GtkComboBox* combo) {
+  return GTK_ENTRY(gtk_bin_get_child(GTK_BIN(combo)));
+}
 
-bool IsTicked(GtkToggleButton* box) { return gtk_toggle_button_get_active(box) != FALSE; }
+bool IsTicked(GtkToggleButton* box) {
+  return gtk_toggle_button_get_active(box) != FALSE;
+}
 
 using Platform::SetText;
 
@@ -235,10 +243,9 @@ void TMainForm::Loaded() {
   Accessibility::SetCaption(GTK_WIDGET(LedBandsImage), LedResults.Control("LedBandsLabel"));
   Accessibility::DeclareRole(GTK_WIDGET(LedBandsImage), ATK_ROLE_IMAGE);
   Platform::OneTabStopForEditableList(LedVoltageComboBox);
-  Platform::EnableCopying(Window(), {[this] { return ShownResults(*this); }, "Copier",
-                                     "Copier les résultats", [](GtkWidget* focus) {
-                                       Accessibility::Announce(focus, "Résultats copiés");
-                                     }});
+  Platform::EnableCopying(
+      Window(), {[this] { return ShownResults(*this); }, "Copier", "Copier les résultats",
+                 [](GtkWidget* focus) { Accessibility::Announce(focus, "Résultats copiés"); }});
   Accessibility::AnnounceCurrentTabOnly(PageControl);
   // The window opens with the focus on the first control of the page in front, never on Quit,
   // where Enter would end the program. It is given once the window is active, so that a screen
@@ -286,7 +293,8 @@ void TMainForm::FormCreate() {
   GtkListStore* colors = GTK_LIST_STORE(gtk_combo_box_get_model(LedColorComboBox));
   GtkTreeIter row;
   gboolean more = gtk_tree_model_get_iter_first(GTK_TREE_MODEL(colors), &row);
-  for (std::size_t i = Declarations::kIrLedString; i <= Declarations::kWhiteLedString && more; ++i) {
+  for (std::size_t i = Declarations::kIrLedString; i <= Declarations::kWhiteLedString && more;
+       ++i) {
     const std::string& text = Declarations::Text(static_cast<Declarations::TextIndex>(i));
     gchar* shown = nullptr;
     gtk_tree_model_get(GTK_TREE_MODEL(colors), &row, 0, &shown, -1);
@@ -310,7 +318,9 @@ void TMainForm::Translate() {
   SetText(QuitButton, Text(kQuitString));
 }
 
-void TMainForm::EditKeyPress(GObject*, char32_t& key) { key = EntryRules::FilterKey(key); }
+void TMainForm::EditKeyPress(GObject*, char32_t& key) {
+  key = EntryRules::FilterKey(key);
+}
 
 void TMainForm::ScaleChange(GObject*) {
   const int index = gtk_combo_box_get_active(ScaleComboBox);
@@ -380,18 +390,16 @@ void TMainForm::RegulChange(GObject*) {
   // The voltage group is written before the current entry is read: a bad current text leaves
   // fresh voltage results beside the old current results.
   const EntryRules::TReading volts = EntryRules::ReadNumber(gtk_entry_get_text(VoltageRegulEdit));
-  RegulatorResults.Show(
-      Calculators::ComputeVoltageGroup(index, data,
-                                       volts.special ? std::nullopt : std::optional(volts.value),
-                                       IsTicked(VoltageRegulNormCheckBox)),
-      "VoltageRegulGroupBox");
+  RegulatorResults.Show(Calculators::ComputeVoltageGroup(
+                            index, data, volts.special ? std::nullopt : std::optional(volts.value),
+                            IsTicked(VoltageRegulNormCheckBox)),
+                        "VoltageRegulGroupBox");
   const EntryRules::TReading milliamps =
       EntryRules::ReadNumber(gtk_entry_get_text(CurrentRegulEdit));
-  RegulatorResults.Show(
-      Calculators::ComputeCurrentGroup(
-          data, milliamps.special ? std::nullopt : std::optional(milliamps.value),
-          IsTicked(CurrentRegulNormCheckBox)),
-      "CurrentRegulGroupBox");
+  RegulatorResults.Show(Calculators::ComputeCurrentGroup(
+                            data, milliamps.special ? std::nullopt : std::optional(milliamps.value),
+                            IsTicked(CurrentRegulNormCheckBox)),
+                        "CurrentRegulGroupBox");
 }
 
 // The about window is found by its class name: the main window does not depend on its code.
@@ -399,4 +407,6 @@ void TMainForm::AboutClick(GObject*) {
   if (Platform::TForm* about = Platform::Application.FindForm("TAboutForm")) about->ShowModal();
 }
 
-void TMainForm::QuitButtonClick(GObject*) { Platform::Application.Terminate(); }
+void TMainForm::QuitButtonClick(GObject*) {
+  Platform::Application.Terminate();
+}

@@ -12,8 +12,8 @@
 
 #include <glib.h>
 
-#include "texts/po_reader.h"
 #include "texts/declarations.h"
+#include "texts/po_reader.h"
 #include "texts/translation.h"
 
 namespace {

@@ -43,7 +43,8 @@ void TApplication::FollowDesktop() {
 }
 
 void TApplication::CreateForm(const std::string& className) {
-  if (!CreateRegisteredForm(className)) g_error("no form class %s is registered", className.c_str());
+  if (!CreateRegisteredForm(className))
+    g_error("no form class %s is registered", className.c_str());
 }
 
 TForm* TApplication::FindForm(const std::string& className) const {
@@ -80,7 +81,9 @@ void TApplication::Terminate() {
   terminated_ = true;
 }
 
-void TApplication::TerminateWhenIdle() { terminateWhenIdle_ = true; }
+void TApplication::TerminateWhenIdle() {
+  terminateWhenIdle_ = true;
+}
 
 void TApplication::DestroyForms() {
   while (!forms_.empty()) forms_.pop_back();

@@ -54,7 +54,8 @@ Base::TObjectRef<GdkPixbuf> NewPixbuf(const Base::TPicture& picture) {
                                picture.height, picture.width * 4, nullptr, nullptr));
 }
 
-void SetPicture(GtkImage* image, const Base::TPicture& picture, const Base::TPicture& doubled, double scale) {
+void SetPicture(GtkImage* image, const Base::TPicture& picture, const Base::TPicture& doubled,
+                double scale) {
   const int width = Scaled(picture.width, scale);
   const int height = Scaled(picture.height, scale);
   Base::TObjectRef<GdkPixbuf> pixbuf;

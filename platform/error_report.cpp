@@ -7,8 +7,8 @@
 
 #include <gtk/gtk.h>
 
-#include "platform/application.h"
 #include "base/glib_ptr.h"
+#include "platform/application.h"
 
 namespace Platform {
 namespace {

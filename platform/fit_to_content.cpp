@@ -148,7 +148,8 @@ void LayOut(GtkWidget* control, TSize size) {
 
 // How much narrower than its chosen item a list's view of it is, once laid out.
 int ItemShortfall(GtkCellView* view) {
-  const Base::TBoxedPtr<GtkTreePath, gtk_tree_path_get_type> row(gtk_cell_view_get_displayed_row(view));
+  const Base::TBoxedPtr<GtkTreePath, gtk_tree_path_get_type> row(
+      gtk_cell_view_get_displayed_row(view));
   if (!row) return 0;
   GtkRequisition item{};
   gtk_cell_view_get_size_of_row(view, row.get(), &item);

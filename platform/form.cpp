@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "platform/controls.h"
-#include "platform/widget_names.h"
 #include "platform/error_report.h"
 #include "platform/fit_to_content.h"
 #include "platform/layout_scale.h"
+#include "platform/widget_names.h"
 
 namespace Platform {
 

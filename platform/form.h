@@ -10,8 +10,8 @@
 
 #include <gtk/gtk.h>
 
-#include "platform/form_registry.h"
 #include "base/glib_ptr.h"
+#include "platform/form_registry.h"
 #include "platform/layout_scale.h"
 #include "platform/widget_type.h"
 

@@ -22,7 +22,8 @@ namespace Platform {
 double DesktopTextScale();
 
 // The desktop's font (Gtk/FontName) at a size in pixels, which the resolution does not change.
-Base::TBoxedPtr<PangoFontDescription, pango_font_description_get_type> DesktopFontAtPixels(double pixels);
+Base::TBoxedPtr<PangoFontDescription, pango_font_description_get_type> DesktopFontAtPixels(
+    double pixels);
 
 // The pixel size of the desktop's font, at the resolution the toolkit draws with.
 double DesktopFontPixels();

@@ -92,8 +92,8 @@ bool TUniqueInstance::Register() {
       // Never mapped, so no window manager or user ever sees it; it only has to exist.
       XSetWindowAttributes attributes{};
       attributes.override_redirect = True;
-      ours = XCreateWindow(x, DefaultRootWindow(x), -1, -1, 1, 1, 0, 0, InputOnly,
-                           CopyFromParent, CWOverrideRedirect, &attributes);
+      ours = XCreateWindow(x, DefaultRootWindow(x), -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                           CWOverrideRedirect, &attributes);
       // No other request can come between the look and the take, so the server's own time
       // orders nothing wrongly here.
       XSetSelectionOwner(x, selection, ours, CurrentTime);
@@ -112,13 +112,12 @@ bool TUniqueInstance::Register() {
   }
   if (error != 0) {
     // A guard that fails must not keep the user from the program.
-    g_debug("single-instance guard: the X server refused it (error %d); starting unguarded",
-            error);
+    g_debug("single-instance guard: the X server refused it (error %d); starting unguarded", error);
     return true;
   }
   if (owner != None) {
-    g_debug("%s is held on this display by window 0x%lx: this copy ends when idle",
-            name.c_str(), owner);
+    g_debug("%s is held on this display by window 0x%lx: this copy ends when idle", name.c_str(),
+            owner);
     return false;
   }
   return true;

@@ -30,7 +30,7 @@ class TUniqueInstance {
  private:
   std::string identifier_;
   Base::TObjectRef<GdkDisplay> display_;  // referenced while window_ is ours
-  unsigned long window_ = 0;       // the X window that owns the selection; 0: none
+  unsigned long window_ = 0;              // the X window that owns the selection; 0: none
 };
 
 // The X selection that stands for the identifier and the user on a server. Selections belong

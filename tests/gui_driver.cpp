@@ -14,7 +14,9 @@
 namespace GuiDriver {
 namespace {
 
-Display* XDisplay() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
+Display* XDisplay() {
+  return GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+}
 
 void FakeKey(KeySym sym, bool press) {
   const KeyCode code = XKeysymToKeycode(XDisplay(), sym);

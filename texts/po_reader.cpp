@@ -419,8 +419,8 @@ class TParser {
     if (!text.empty() && charset_) {
       gsize written = 0;
       const Base::TGlibString converted(g_convert(text.data(), static_cast<gssize>(text.size()),
-                                                      "UTF-8", charset_->c_str(), nullptr, &written,
-                                                      nullptr));
+                                                  "UTF-8", charset_->c_str(), nullptr, &written,
+                                                  nullptr));
       if (!converted)
         return lexer_.Fail(line, "text not valid in the declared charset " + *charset_);
       text.assign(converted.get(), written);

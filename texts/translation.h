@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "texts/po_reader.h"
 #include "texts/declarations.h"
+#include "texts/po_reader.h"
 
 // The catalogues, relative to the working directory; "%s" stands for a language code.
 inline constexpr std::string_view kCataloguePathPattern = "./Languages/Velmora_qz.%s.po";

@@ -284,7 +284,11 @@ const TControl kControls[] = {
     {"CurrentRegulNormCheckBox", ATK_ROLE_CHECK_BOX, "Valeur normalisée (E24, 5 %)", "", {}},
     {"CurrentRegulLabel2", ATK_ROLE_LABEL, "Courant", "", {"CurrentRegulUnitLabel2"}},
     {"CurrentRegulUnitLabel2", ATK_ROLE_LABEL, kItsValue, "CurrentRegulLabel2", {}},
-    {"CurrentRegulPowerLabel", ATK_ROLE_LABEL, "Puissance dissipée", "", {"CurrentRegulPowerUnitLabel"}},
+    {"CurrentRegulPowerLabel",
+     ATK_ROLE_LABEL,
+     "Puissance dissipée",
+     "",
+     {"CurrentRegulPowerUnitLabel"}},
     {"CurrentRegulPowerUnitLabel", ATK_ROLE_LABEL, kItsValue, "CurrentRegulPowerLabel", {}},
     {"CurrentRegulRatingLabel",
      ATK_ROLE_LABEL,
@@ -481,7 +485,8 @@ TEST_F(Accessibility, ANewResultIsReadOutThroughTheFocusedInput) {
          tick("LedNormCheckBox", true);
          gtk_spin_button_set_value(GTK_SPIN_BUTTON(W("LedCountSpinEdit")), 1);
        },
-       "LedColorComboBox", "Down", nullptr, "Résistance conseillée 510.0 Ω, Courant 19.6 mA, Puissance dissipée 196.1 mW, "
+       "LedColorComboBox", "Down", nullptr,
+       "Résistance conseillée 510.0 Ω, Courant 19.6 mA, Puissance dissipée 196.1 mW, "
        "Puissance nominale conseillée ½ W, Résistance conseillée vert, marron, marron, or"},
       {"LedTabSheet", [] {}, "LedVoltageComboBoxEntry", nullptr, "9",
        "Résistance conseillée 360.0 Ω, Courant 19.4 mA, Puissance dissipée 136.1 mW, "
@@ -735,7 +740,8 @@ TEST_F(Accessibility, CopyingTheResultsIsAnnounced) {
   Notifications().clear();
   const guint listener =
       atk_add_global_event_listener(RecordNotification, "Gtk:AtkObject:state-change");
-  const char* kInputs[] = {"LedColorComboBox", "LedVoltageComboBoxEntry", "LedVoltageComboBoxEntry"};
+  const char* kInputs[] = {"LedColorComboBox", "LedVoltageComboBoxEntry",
+                           "LedVoltageComboBoxEntry"};
   std::size_t copies = 0;
   for (const char* input : kInputs) {
     SCOPED_TRACE(input);

@@ -94,7 +94,7 @@ TEST(ReadNumber, RejectsNonNumbersWithTheCutTextInTheMessage) {
       {"nan", "\"nan\" is an invalid float"},
       {"0x10", "\"0x10\" is an invalid float"},
       {"1e99999", "\"1e99999\" is an invalid float"},  // no extended value that large
-      {"١٢", "\"١٢\" is an invalid float"},          // Arabic-Indic digits are not digits here
+      {"١٢", "\"١٢\" is an invalid float"},            // Arabic-Indic digits are not digits here
       {kLong40, "\"" + kLong40.substr(0, 32) + "\" is an invalid float"},
   };
   for (const auto& f : kFailures) {

@@ -216,9 +216,8 @@ void CheckShownLayout(GtkWindow* window) {
     PangoRectangle text;
     pango_layout_get_pixel_extents(gtk_entry_get_layout(GTK_ENTRY(widget)), nullptr, &text);
     const int arrows = gdk_window_get_width(GTK_SPIN_BUTTON(widget)->panel);
-    EXPECT_GE(arrows * 10, text.height * 6)
-        << Name(widget) << " arrows " << arrows << " px wide for a text " << text.height
-        << " px high";
+    EXPECT_GE(arrows * 10, text.height * 6) << Name(widget) << " arrows " << arrows
+                                            << " px wide for a text " << text.height << " px high";
   }
   // A button's picture lies inside it and beside its caption, not under it.
   for (GtkWidget* widget : shown) {

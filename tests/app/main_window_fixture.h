@@ -41,13 +41,21 @@ class TMainWindowTest : public testing::Test {
   }
 };
 
-inline GtkWidget* W(const char* id) { return GTK_WIDGET(MainForm->Find(id)); }
-inline std::string EntryText(const char* id) { return gtk_entry_get_text(GTK_ENTRY(W(id))); }
-inline std::string LabelText(const char* id) { return gtk_label_get_text(GTK_LABEL(W(id))); }
+inline GtkWidget* W(const char* id) {
+  return GTK_WIDGET(MainForm->Find(id));
+}
+inline std::string EntryText(const char* id) {
+  return gtk_entry_get_text(GTK_ENTRY(W(id)));
+}
+inline std::string LabelText(const char* id) {
+  return gtk_label_get_text(GTK_LABEL(W(id)));
+}
 inline bool Ticked(const char* id) {
   return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(W(id)));
 }
-inline int Chosen(const char* id) { return gtk_combo_box_get_active(GTK_COMBO_BOX(W(id))); }
+inline int Chosen(const char* id) {
+  return gtk_combo_box_get_active(GTK_COMBO_BOX(W(id)));
+}
 
 // The about window while it is shown; nullptr otherwise.
 inline GtkWidget* ShownAbout() {

@@ -20,8 +20,12 @@ using namespace MainWindowFixture;
 
 const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new TEnvironment);
 
-bool Sensitive(const char* id) { return gtk_widget_get_sensitive(W(id)); }
-bool Active(const char* id) { return Ticked(id); }
+bool Sensitive(const char* id) {
+  return gtk_widget_get_sensitive(W(id));
+}
+bool Active(const char* id) {
+  return Ticked(id);
+}
 
 class MainWindow : public TMainWindowTest {
  protected:
@@ -29,9 +33,13 @@ class MainWindow : public TMainWindowTest {
     GtkNotebook* notebook = GTK_NOTEBOOK(W("PageControl"));
     const int number = gtk_notebook_page_num(notebook, W(page));
     gtk_notebook_set_current_page(notebook, number);
-    ASSERT_TRUE(WaitUntil([&] {
-      return gtk_notebook_get_current_page(notebook) == number && gtk_widget_get_mapped(W(page));
-    }, 2000)) << page << " is page " << number << ", shown " << gtk_notebook_get_current_page(notebook);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          return gtk_notebook_get_current_page(notebook) == number &&
+                 gtk_widget_get_mapped(W(page));
+        },
+        2000))
+        << page << " is page " << number << ", shown " << gtk_notebook_get_current_page(notebook);
   }
 
   // Brings the entry's page to the front, clears the entry and types text into it with real
@@ -76,9 +84,9 @@ class MainWindow : public TMainWindowTest {
         << "no error report for " << message;
     Pump(100);
     for (std::string& r : TakeErrorReports()) reports.push_back(std::move(r));
-    EXPECT_EQ(reports, std::vector<std::string>{message +
-                                                ".\n\nPress OK to ignore and risk data "
-                                                "corruption.\nPress Cancel to kill the program."});
+    EXPECT_EQ(reports,
+              std::vector<std::string>{message + ".\n\nPress OK to ignore and risk data "
+                                                 "corruption.\nPress Cancel to kill the program."});
     EXPECT_EQ(Platform::PendingErrorReports(), 0u);
   }
 };
@@ -218,16 +226,41 @@ TEST_F(MainWindow, EveryResultIsDescribedInItsTabsTable) {
 }
 
 TEST_F(MainWindow, EveryControlCarriesItsDesignName) {
-  for (const char* id :
-       {"MainForm", "QuitButton", "AboutButton", "PageControl", "EchelleTabSheet", "ScaleLabel",
-        "ScaleComboBox", "GroupBox", "RealRadioButton", "RealEdit", "ReduceEdit",
-        "ReduceRadioButton", "CodeComboBox", "HighUnitLabel", "LedColorComboBox",
-        "LedVoltageComboBox", "LedLPCheckBox", "LedNormCheckBox", "LedPanel",
-        "LedResistorUnitLabel", "LedCurrentUnitLabel", "LedPowerLabel", "LedPowerUnitLabel",
-        "LedRatingLabel", "LedRatingUnitLabel", "LedBandsLabel", "LedBandsImage",
-        "RegulComboBox", "RegulatorPanel",
-        "VoltageRegulGroupBox", "VoltageRegulEdit", "VoltageRegulUnitLabel2",
-        "CurrentRegulGroupBox", "CurrentRegulEdit", "CurrentRegulResistorUnitLabel"}) {
+  for (const char* id : {"MainForm",
+                         "QuitButton",
+                         "AboutButton",
+                         "PageControl",
+                         "EchelleTabSheet",
+                         "ScaleLabel",
+                         "ScaleComboBox",
+                         "GroupBox",
+                         "RealRadioButton",
+                         "RealEdit",
+                         "ReduceEdit",
+                         "ReduceRadioButton",
+                         "CodeComboBox",
+                         "HighUnitLabel",
+                         "LedColorComboBox",
+                         "LedVoltageComboBox",
+                         "LedLPCheckBox",
+                         "LedNormCheckBox",
+                         "LedPanel",
+                         "LedResistorUnitLabel",
+                         "LedCurrentUnitLabel",
+                         "LedPowerLabel",
+                         "LedPowerUnitLabel",
+                         "LedRatingLabel",
+                         "LedRatingUnitLabel",
+                         "LedBandsLabel",
+                         "LedBandsImage",
+                         "RegulComboBox",
+                         "RegulatorPanel",
+                         "VoltageRegulGroupBox",
+                         "VoltageRegulEdit",
+                         "VoltageRegulUnitLabel2",
+                         "CurrentRegulGroupBox",
+                         "CurrentRegulEdit",
+                         "CurrentRegulResistorUnitLabel"}) {
     SCOPED_TRACE(id);
     GtkWidget* widget = W(id);
     EXPECT_STREQ(gtk_widget_get_name(widget), id);
@@ -293,19 +326,29 @@ TEST_F(MainWindow, ControlsSitAtTheirPositions) {
     const char* id;
     int x, y, width, height;
   } kGeometry[] = {
-      {"QuitButton", 256, 416, 120, 40},       {"AboutButton", 16, 416, 136, 40},
-      {"PageControl", 16, 24, 360, 376},       {"ScaleLabel", 20, 11, 186, 23},
-      {"ScaleComboBox", 214, 11, 128, 26},     {"GroupBox", 12, 43, 332, 97},
-      {"RealEdit", 200, 11, 80, 26},           {"ReduceEdit", 200, 42, 80, 26},
-      {"CodeComboBox", 230, 11, 114, 21},      {"HighUnitLabel", 230, 42, 112, 23},
-      {"LedVoltageComboBox", 198, 42, 120, 21}, {"LedPanel", 14, 98, 330, 2},
-      {"LedCurrentUnitLabel", 262, 147, 82, 23}, {"LedPowerLabel", 12, 178, 242, 23},
-      {"LedPowerUnitLabel", 262, 178, 83, 23}, {"LedRatingLabel", 12, 209, 242, 23},
-      {"LedRatingUnitLabel", 262, 209, 83, 23}, {"LedBandsLabel", 12, 240, 242, 23},
+      {"QuitButton", 256, 416, 120, 40},
+      {"AboutButton", 16, 416, 136, 40},
+      {"PageControl", 16, 24, 360, 376},
+      {"ScaleLabel", 20, 11, 186, 23},
+      {"ScaleComboBox", 214, 11, 128, 26},
+      {"GroupBox", 12, 43, 332, 97},
+      {"RealEdit", 200, 11, 80, 26},
+      {"ReduceEdit", 200, 42, 80, 26},
+      {"CodeComboBox", 230, 11, 114, 21},
+      {"HighUnitLabel", 230, 42, 112, 23},
+      {"LedVoltageComboBox", 198, 42, 120, 21},
+      {"LedPanel", 14, 98, 330, 2},
+      {"LedCurrentUnitLabel", 262, 147, 82, 23},
+      {"LedPowerLabel", 12, 178, 242, 23},
+      {"LedPowerUnitLabel", 262, 178, 83, 23},
+      {"LedRatingLabel", 12, 209, 242, 23},
+      {"LedRatingUnitLabel", 262, 209, 83, 23},
+      {"LedBandsLabel", 12, 240, 242, 23},
       {"LedBandsImage", 262, 240, 83, 23},
       // The regulator page's rows closer together than first drawn, for the input voltage,
       // power and rating rows of its two groups.
-      {"VoltageRegulGroupBox", 12, 39, 333, 138}, {"CurrentRegulGroupBox", 12, 182, 333, 161},
+      {"VoltageRegulGroupBox", 12, 39, 333, 138},
+      {"CurrentRegulGroupBox", 12, 182, 333, 161},
       {"CurrentRegulEdit", 200, 7, 88, 21},
   };
   for (const auto& g : kGeometry) {
@@ -313,8 +356,8 @@ TEST_F(MainWindow, ControlsSitAtTheirPositions) {
     GtkWidget* widget = W(g.id);
     int x = 0;
     int y = 0;
-    gtk_container_child_get(GTK_CONTAINER(gtk_widget_get_parent(widget)), widget, "x", &x, "y",
-                            &y, nullptr);
+    gtk_container_child_get(GTK_CONTAINER(gtk_widget_get_parent(widget)), widget, "x", &x, "y", &y,
+                            nullptr);
     int width = 0;
     int height = 0;
     gtk_widget_get_size_request(widget, &width, &height);
@@ -334,11 +377,11 @@ TEST_F(MainWindow, ControlsSitAtTheirPositions) {
 TEST_F(MainWindow, NoTextIsClipped) {
   // Every label is at least as large as its text needs, and every list as high as its item
   // text (its width follows the design: the longest scale name is wider than its list).
-  for (const char* id : {"ReduceUnitLabel", "RealUnitLabel", "ScaleLabel", "HighUnitLabel",
-                         "CodeComboBox", "LedColorComboBox", "RegulComboBox", "ScaleComboBox",
-                         "LedResistorUnitLabel", "LedPowerLabel", "LedPowerUnitLabel",
-                         "LedRatingLabel", "LedRatingUnitLabel", "LedBandsLabel",
-                         "VoltageRegulResistorUnitLabel"}) {
+  for (const char* id :
+       {"ReduceUnitLabel", "RealUnitLabel", "ScaleLabel", "HighUnitLabel", "CodeComboBox",
+        "LedColorComboBox", "RegulComboBox", "ScaleComboBox", "LedResistorUnitLabel",
+        "LedPowerLabel", "LedPowerUnitLabel", "LedRatingLabel", "LedRatingUnitLabel",
+        "LedBandsLabel", "VoltageRegulResistorUnitLabel"}) {
     SCOPED_TRACE(id);
     GtkWidget* widget = W(id);
     GtkAllocation allocation;
@@ -495,8 +538,7 @@ TEST_F(MainWindow, RightClickOnAResultCopiesItOrTheTab) {
     SCOPED_TRACE(c.result);
     Click(W(c.result), 3);
     GtkWidget* menu = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (menu = ShownCopyMenu()) != nullptr; }, 2000))
-        << "no menu";
+    ASSERT_TRUE(WaitUntil([&] { return (menu = ShownCopyMenu()) != nullptr; }, 2000)) << "no menu";
     ASSERT_NE(MenuItem(menu, c.item), nullptr);
     Pump(50);
     Click(MenuItem(menu, c.item));
@@ -510,11 +552,10 @@ TEST_F(MainWindow, RightClickOnAResultCopiesItOrTheTab) {
 
 TEST_F(MainWindow, ScaleItemsKeepTheirLeadingBlanks) {
   GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(W("ScaleComboBox")));
-  const char* kItems[] = {"Aucune - (1/1)",   " F - (1/20.32)",        "II - (1/22.5)",
-                          " G - (1/24)",      " I - (1/32)",           " O - (FR, UK)(1/43.5)",
-                          " O - (G)(1/45)",   " O - (US)(1/48)",       " S - (1/64)",
-                          "OO - (1/76.2)",    "HO - (1/87)",           "TT - (1/120)",
-                          " N - (1/160)",     " Z - (1/220)",          " T - (1/440)"};
+  const char* kItems[] = {
+      "Aucune - (1/1)",        " F - (1/20.32)", "II - (1/22.5)",   " G - (1/24)",  " I - (1/32)",
+      " O - (FR, UK)(1/43.5)", " O - (G)(1/45)", " O - (US)(1/48)", " S - (1/64)",  "OO - (1/76.2)",
+      "HO - (1/87)",           "TT - (1/120)",   " N - (1/160)",    " Z - (1/220)", " T - (1/440)"};
   GtkTreeIter row;
   gboolean more = gtk_tree_model_get_iter_first(model, &row);
   for (const char* item : kItems) {
@@ -577,9 +618,9 @@ TEST_F(MainWindow, ConvertsBothWays) {
     const char* typed;
     const char* shown;
   } kCases[] = {
-      {10, false, "1", "11.5"},   {10, true, "100", "8.700"}, {12, false, "10", "62.5"},
-      {9, false, "2", "26.2"},    {5, true, "20", "0.870"},   {0, false, "0.25", "250.0"},
-      {2, true, "40", "0.900"},   {13, false, "1", "4.5"},    {10, false, "", "0.0"},
+      {10, false, "1", "11.5"}, {10, true, "100", "8.700"}, {12, false, "10", "62.5"},
+      {9, false, "2", "26.2"},  {5, true, "20", "0.870"},   {0, false, "0.25", "250.0"},
+      {2, true, "40", "0.900"}, {13, false, "1", "4.5"},    {10, false, "", "0.0"},
       {10, true, "", "0.000"},
   };
   for (const auto& c : kCases) {
@@ -648,8 +689,7 @@ TEST_F(MainWindow, BadTextIsReportedAndLeavesTheResultAlone) {
   EXPECT_EQ(EntryText("ReduceEdit"), "13.8");
 
   // Pasted junk of any size or content: a report, never a crash or a frozen window.
-  const std::string kJunk[] = {std::string(10 * 1024, 'x'), "1\t\x01\x02 2", "١٢٣",
-                               "1e99999"};
+  const std::string kJunk[] = {std::string(10 * 1024, 'x'), "1\t\x01\x02 2", "١٢٣", "1e99999"};
   for (const std::string& junk : kJunk) {
     TypeInto("RealEdit", "");
     Paste(junk);

@@ -491,11 +491,11 @@ TEST_F(Tabs, LedsInSeriesInTheWindow) {
       {8, "12", 3, nullptr, "75.0 Ω", "20.0 mA", "30.0 mW", "⅛ W", "violet, vert, noir, or"},
       {1, "12", 4, nullptr, "270.0 Ω", "19.3 mA", "100.1 mW", "¼ W", "rouge, violet, marron, or"},
       {8, "12", 4, nullptr, "---", "20.0 mA", "---", "---", ""},
-      {8, "14", 4, nullptr, "Ω", "A", "---", "---", ""},           // 0 V left
-      {8, "14", 0, "Up", "---", "20.0 mA", "---", "---", ""},      // five: 3.5 V short
-      {8, "14", 0, "Down", "Ω", "A", "---", "---", ""},            // four again
+      {8, "14", 4, nullptr, "Ω", "A", "---", "---", ""},       // 0 V left
+      {8, "14", 0, "Up", "---", "20.0 mA", "---", "---", ""},  // five: 3.5 V short
+      {8, "14", 0, "Down", "Ω", "A", "---", "---", ""},        // four again
       {8, "14", 0, "Page_Down", "560.0 Ω", "18.8 mA", "196.9 mW", "½ W",
-       "vert, bleu, marron, or"},                                  // 4 - 5 is 1, the least
+       "vert, bleu, marron, or"},  // 4 - 5 is 1, the least
       {1, "12", 2, nullptr, "430.0 Ω", "20.0 mA", "172.0 mW", "½ W", "jaune, orange, marron, or"},
       // Back to one: the start-up texts, character for character.
       {1, "12", 1, nullptr, "560.0 Ω", "18.4 mA", "189.4 mW", "½ W", "vert, bleu, marron, or"},
@@ -692,10 +692,10 @@ TEST_F(Tabs, RegulatorInputVoltagePowerAndRatingInTheWindow) {
       {0, "5", "10", true, "8.19 V", "12.0 mW", "⅛ W"},
       {1, "9", "100", true, "11.10 V", "446.4 mW", "1 W"},
       {1, "9", "100", false, "11.00 V", "475.0 mW", "1 W"},
-      {0, "39", "", true, "---", "---", "---"},     // 43.69 V, above the LM317's 40 V
+      {0, "39", "", true, "---", "---", "---"},             // 43.69 V, above the LM317's 40 V
       {1, "33", "30", true, "35.00 V", "125.0 mW", "¼ W"},  // the LM7805's 35 V exactly
-      {9, "", "300", true, "---", "7.0 W", "---"},  // past 5 W, nothing to buy
-      {1, "5", "5", true, "---", "---", "---"},     // at its own voltage and pin current
+      {9, "", "300", true, "---", "7.0 W", "---"},          // past 5 W, nothing to buy
+      {1, "5", "5", true, "---", "---", "---"},             // at its own voltage and pin current
       {0, "", "", true, "---", "---", "---"},
   };
   for (const auto& c : kCases) {

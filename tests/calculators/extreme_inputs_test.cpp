@@ -66,8 +66,8 @@ bool IsPlainValue(const std::string& text, const std::string& unit) {
   while (i < number.size() && isDigit(number[i])) ++i;
   if (i - decimals < 1 || i - decimals > 2 || i == number.size() || number[i] != ' ') return false;
   const std::string_view prefix = number.substr(i + 1);
-  static const std::string_view kPrefixes[] = {"",  "y", "z", "a", "f", "p", "n", "\xC2\xB5",
-                                               "m", "k", "M", "G", "T", "P", "E", "Z", "Y"};
+  static const std::string_view kPrefixes[] = {"",  "y", "z", "a", "f", "p", "n", "\xC2\xB5", "m",
+                                               "k", "M", "G", "T", "P", "E", "Z", "Y"};
   for (std::string_view p : kPrefixes) {
     if (prefix == p) return true;
   }

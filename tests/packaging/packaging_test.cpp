@@ -578,7 +578,8 @@ TEST_P(Installation, ManualPageRendersWithoutWarningsAndNamesThisInstallation) {
         "program in " + data + ",", data + "/Languages/Velmora_qz.",
         installed.Prefix() + "/share/doc/velmora-qz/copyright", std::string(VELMORA_ABOUT_URL),
         std::string("LC_ALL, LC_MESSAGES, LANG"), std::string("./Languages/Velmora_qz."),
-        std::string("gtk-options(7)"), std::string("_UNIQUE_INSTANCE_Sorvane_UIDuid"), std::string("EXIT STATUS")}) {
+        std::string("gtk-options(7)"), std::string("_UNIQUE_INSTANCE_Sorvane_UIDuid"),
+        std::string("EXIT STATUS")}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
   }
   // The shell command it shows goes to the data folder: its folder word, given to a shell.

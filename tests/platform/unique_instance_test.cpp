@@ -28,8 +28,8 @@ struct TClient {
     if (display) XCloseDisplay(display);
   }
   Atom Selection(const std::string& identifier) const {
-    return XInternAtom(display,
-                       Platform::UniqueInstanceSelection(identifier, getuid()).c_str(), False);
+    return XInternAtom(display, Platform::UniqueInstanceSelection(identifier, getuid()).c_str(),
+                       False);
   }
   Window Owner(const std::string& identifier) const {
     return XGetSelectionOwner(display, Selection(identifier));
@@ -75,8 +75,8 @@ TEST(UniqueInstance, OneHolderPerIdentifierGivenUpWithIt) {
 TEST(UniqueInstance, AnyClientHoldingTheSelectionCountsUntilItsConnectionCloses) {
   auto holder = std::make_unique<TClient>();
   ASSERT_NE(holder->display, nullptr);
-  const Window window = XCreateSimpleWindow(holder->display, DefaultRootWindow(holder->display),
-                                            0, 0, 1, 1, 0, 0, 0);
+  const Window window =
+      XCreateSimpleWindow(holder->display, DefaultRootWindow(holder->display), 0, 0, 1, 1, 0, 0, 0);
   XSetSelectionOwner(holder->display, holder->Selection("GuardTestC"), window, CurrentTime);
   XSync(holder->display, False);
   TUniqueInstance blocked("GuardTestC");
@@ -93,11 +93,11 @@ TEST(UniqueInstance, AConversionOfTheSelectionIsRefusedAtOnce) {
   ASSERT_TRUE(guard.Register());
   TClient asker;
   ASSERT_NE(asker.display, nullptr);
-  const Window requestor = XCreateSimpleWindow(asker.display, DefaultRootWindow(asker.display),
-                                               0, 0, 1, 1, 0, 0, 0);
+  const Window requestor =
+      XCreateSimpleWindow(asker.display, DefaultRootWindow(asker.display), 0, 0, 1, 1, 0, 0, 0);
   const Atom property = XInternAtom(asker.display, "GUARD_TEST_TARGET", False);
-  XConvertSelection(asker.display, asker.Selection("GuardTestD"), XA_STRING,
-                    property, requestor, CurrentTime);
+  XConvertSelection(asker.display, asker.Selection("GuardTestD"), XA_STRING, property, requestor,
+                    CurrentTime);
   XSync(asker.display, False);
   std::optional<XSelectionEvent> answer;
   for (int i = 0; i < 100 && !answer; ++i) {

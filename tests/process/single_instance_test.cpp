@@ -458,8 +458,7 @@ class TPidRewriter {
       unsigned char* data = nullptr;
       if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
                              &count, &after, &data) == Success &&
-          data && format == 32 && count == 1 &&
-          *reinterpret_cast<unsigned long*>(data) != fake) {
+          data && format == 32 && count == 1 && *reinterpret_cast<unsigned long*>(data) != fake) {
         XChangeProperty(display, window, pidAtom, XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&fake), 1);
         XFlush(display);
@@ -587,8 +586,7 @@ TEST_F(ProgramProcess, AnotherHolderOfTheIdentifierCountsAsARunningCopy) {
   // Any client holding the identifier's selection blocks a start, ours or not.
   Display* holder = XOpenDisplay(nullptr);
   ASSERT_NE(holder, nullptr);
-  const Window window =
-      XCreateSimpleWindow(holder, DefaultRootWindow(holder), 0, 0, 1, 1, 0, 0, 0);
+  const Window window = XCreateSimpleWindow(holder, DefaultRootWindow(holder), 0, 0, 1, 1, 0, 0, 0);
   XSetSelectionOwner(holder, XInternAtom(holder, SelectionName().c_str(), False), window,
                      CurrentTime);
   XSync(holder, False);
@@ -852,8 +850,7 @@ TEST_F(ProgramProcess, AForwardedDisplayHandsNothingToAListenerOfAnotherUser) {
   const std::string cookie = "\x5e\xc7\x13\x8a\x02\xf1\x66\x9b\x40\xd2\x7e\x31\xa8\x0c\xe5\x97";
   const std::string authority = TempPath("xauth");
   WriteAuthority(authority, listener.Number(), cookie);
-  const std::vector<std::string> forwarded = {"DISPLAY=localhost:" + n,
-                                              "XAUTHORITY=" + authority};
+  const std::vector<std::string> forwarded = {"DISPLAY=localhost:" + n, "XAUTHORITY=" + authority};
 
   const TRun first = Launch(forwarded);
   EXPECT_TRUE(WaitForWindowOn(there, first.pid)) << "start-up waits: " << Output(first);
@@ -864,9 +861,10 @@ TEST_F(ProgramProcess, AForwardedDisplayHandsNothingToAListenerOfAnotherUser) {
     EXPECT_EQ(WaitExit(other.pid, 10000), std::optional<int>(0)) << "two copies run";
   }
   const std::string received = listener.Received();
-  EXPECT_TRUE(received.empty())
-      << "the listener was reached"
-      << (received.find(cookie) != std::string::npos ? ", and received the cookie" : "");
+  EXPECT_TRUE(received.empty()) << "the listener was reached"
+                                << (received.find(cookie) != std::string::npos
+                                        ? ", and received the cookie"
+                                        : "");
   for (const TRun& run : runs_) Kill(run);
   XCloseDisplay(there);
   unlink(authority.c_str());

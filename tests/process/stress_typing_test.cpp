@@ -23,9 +23,9 @@
 #include "calculators/regulator.h"
 #include "platform/application.h"
 #include "platform/error_report.h"
-#include "valuefmt/number_format.h"
 #include "tests/calculators/shown_texts.h"
 #include "tests/gui_driver.h"
+#include "valuefmt/number_format.h"
 
 // After the test framework, whose names X11's macros (None, Bool) would clobber.
 #include <X11/Xlib.h>
@@ -233,10 +233,9 @@ class StressTyping : public testing::Test {
     if (gScaleCurrent) {
       const std::string typed = EntryText(reduce ? "ReduceEdit" : "RealEdit");
       if (const auto reading = Read(typed)) {
-        EXPECT_EQ(
-            EntryText(reduce ? "RealEdit" : "ReduceEdit"),
-            ShownTexts::Scale(Chosen("ScaleComboBox"), reduce,
-                              reading->special ? 0.0L : reading->value))
+        EXPECT_EQ(EntryText(reduce ? "RealEdit" : "ReduceEdit"),
+                  ShownTexts::Scale(Chosen("ScaleComboBox"), reduce,
+                                    reading->special ? 0.0L : reading->value))
             << "typed: \"" << typed << "\"";
       }
     }

@@ -326,8 +326,7 @@ msgstr "R\303\251el\x21"
 )"})}},
        // The tab and the line break are read, and then refuse their texts: French there.
        {"",
-        {{"declarations.scalestring", "Échelle \\ \"HO\""},
-         {"declarations.realstring", "Réel!"}}}},
+        {{"declarations.scalestring", "Échelle \\ \"HO\""}, {"declarations.realstring", "Réel!"}}}},
       {"a broken catalogue: French, and nothing on stderr",
        Lang(kUnset, kUnset, "fr_FR.UTF-8"),
        {{Short("fr"), Broken()}},

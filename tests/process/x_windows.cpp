@@ -33,8 +33,8 @@ std::string ReadTitle(Display* display, Window window) {
   unsigned long after = 0;
   unsigned char* data = nullptr;
   std::string title;
-  if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8, &type, &format,
-                         &count, &after, &data) == Success &&
+  if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8, &type, &format, &count,
+                         &after, &data) == Success &&
       data) {
     title.assign(reinterpret_cast<char*>(data), count);
   }
@@ -42,7 +42,9 @@ std::string ReadTitle(Display* display, Window window) {
   return title;
 }
 
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+int IgnoreErrors(Display*, XErrorEvent*) {
+  return 0;
+}
 
 void Collect(Display* display, Window window, std::vector<TClientWindow>& out, int depth) {
   pid_t pid = 0;
@@ -53,9 +55,8 @@ void Collect(Display* display, Window window, std::vector<TClientWindow>& out, i
       int y = 0;
       Window child = 0;
       XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-      out.push_back({window, pid, ReadTitle(display, window),
-                     attributes.map_state == IsViewable, x, y, attributes.width,
-                     attributes.height});
+      out.push_back({window, pid, ReadTitle(display, window), attributes.map_state == IsViewable, x,
+                     y, attributes.width, attributes.height});
     }
     return;
   }

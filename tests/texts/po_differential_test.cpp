@@ -205,8 +205,8 @@ std::string ToUtf8(const std::string& text, const std::string& charset) {
   if (charset.empty() || text.empty()) return text;
   gsize written = 0;
   const Base::TGlibString converted(g_convert(text.data(), static_cast<gssize>(text.size()),
-                                                  "UTF-8", charset.c_str(), nullptr, &written,
-                                                  nullptr));
+                                              "UTF-8", charset.c_str(), nullptr, &written,
+                                              nullptr));
   if (!converted) return "<not convertible from " + charset + ">";
   std::string result(converted.get(), written);
   return result;
