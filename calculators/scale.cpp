@@ -11,6 +11,11 @@ long double ScaleFactor(int index) {
   return ScaleFactors[index];
 }
 
+long double ScaleRatio(int index) {
+  if (index < 0 || index >= static_cast<int>(ScaleRatios.size())) index = kScaleFallbackIndex;
+  return ScaleRatios[index].numerator / ScaleRatios[index].denominator;
+}
+
 TScaleResult ScaleConvert(int scaleIndex, bool reduceMode, long double typed) {
   const long double factor = ScaleFactor(scaleIndex);
   // The order of the operations is part of the result: it decides the last bit, and so which
