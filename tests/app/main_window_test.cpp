@@ -116,6 +116,10 @@ TEST_F(MainWindow, HandlerTableMatchesTheDescription) {
     for (const std::string& name : listed) {
       EXPECT_NE(std::find(used.begin(), used.end(), name), used.end())
           << name << " is in the table but no signal uses it";
+      // The table is assembled from the window's rows and each tab's: a name given twice would
+      // bind every signal to one of them only.
+      EXPECT_EQ(std::count(listed.begin(), listed.end(), name), 1)
+          << name << " is in the table twice";
     }
   }
 }
