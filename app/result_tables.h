@@ -1,20 +1,18 @@
 // SPDX-License-Identifier: MIT
-// Each tab's results, described once: where each is shown, what names it, in which group box
-// and reading order, which number of its calculator's result it shows and how that number is
-// written. The window finds its result controls, writes their texts and tells assistive
-// technology about them from these tables alone.
+// How a tab's results are described, once, in its table: where each is shown, what names it,
+// in which group box and reading order, which number of its calculator's result it shows and
+// how that number is written. The window finds its result controls, writes their texts and
+// tells assistive technology about them from these tables alone.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string>
 
+#include <vector>
+
 #include "app/result_text.h"
-#include "calculators/led.h"
 #include "calculators/quantity.h"
-#include "calculators/rail_code.h"
-#include "calculators/regulator.h"
-#include "calculators/scale.h"
 
 namespace Results {
 
@@ -53,18 +51,33 @@ constexpr TList<T> ListOf(const T (&items)[N]) {
 
 // A tab: its inputs and its results. Every input announces the results in its own group box,
 // or all of them when it sits on the page; never itself (each scale entry is the other's
-// result). Results are read in the order of the table.
+// result). Results are read in the order of the table. A tab may have several group boxes,
+// and a result may be shown in a label or in an entry. Every other control of its page that
+// shows something (a rule, a picture) is named as decoration: a control in none of these
+// would be an input nobody reads or a result never written nor spoken.
 template <class TResult>
 struct TTab {
   const char* page;  // the notebook page that holds the tab
   TList<TPlace> inputs;
   TList<TRow<TResult>> results;
+  TList<const char*> decoration;  // {} when there is none
 };
 
-extern const TTab<Calculators::TScaleResult> kScaleTab;
-extern const TTab<Calculators::TRailResult> kRailTab;
-extern const TTab<Calculators::TLedResult> kLedTab;
-extern const TTab<Calculators::TRegulatorResult> kRegulatorTab;
+// A tab's controls by design name, whatever its calculator's result: to relate, announce and
+// check them.
+struct TTabPlaces {
+  const char* page;
+  std::vector<TPlace> inputs;
+  std::vector<TPlace> results;  // in reading order
+  TList<const char*> decoration;
+};
+
+template <class TResult>
+TTabPlaces PlacesOf(const TTab<TResult>& tab) {
+  TTabPlaces places{tab.page, {tab.inputs.begin(), tab.inputs.end()}, {}, tab.decoration};
+  for (const TRow<TResult>& row : tab.results) places.results.push_back(row.place);
+  return places;
+}
 
 // The text the row's control shows for this result; nullopt when it keeps the text it has.
 template <class TResult>

@@ -22,6 +22,10 @@
 
 #include "about/about_form.h"
 #include "app/main_form.h"
+#include "app/tabs/led_tab.h"
+#include "app/tabs/rail_tab.h"
+#include "app/tabs/regulator_tab.h"
+#include "app/tabs/scale_tab.h"
 #include "platform/application.h"
 
 namespace {
@@ -111,24 +115,27 @@ void BM_RegulChange_InputChanges(benchmark::State& state) {
 }
 BENCHMARK(BM_RegulChange_InputChanges)->Name("RegulChange/input_changes");
 
-template <void (TMainForm::*Handler)(GObject*)>
+template <class TTab, void (TTab::*Handler)(GObject*)>
 void BM_SameInputs(benchmark::State& state) {
   SetText("VoltageRegulEdit", "12");
   SetText("CurrentRegulEdit", "20");
   SetText("RealEdit", "12.5");
   std::size_t i = 0;
   for (auto _ : state) {
-    (MainForm->*Handler)(nullptr);
+    (MainForm->Tab<TTab>().*Handler)(nullptr);
     CatchUp(state, ++i);
   }
   SetText("VoltageRegulEdit", "");
   SetText("CurrentRegulEdit", "");
   SetText("RealEdit", "");
 }
-BENCHMARK(BM_SameInputs<&TMainForm::ScaleChange>)->Name("ScaleChange/same_inputs");
-BENCHMARK(BM_SameInputs<&TMainForm::CodeChange>)->Name("CodeChange/same_inputs");
-BENCHMARK(BM_SameInputs<&TMainForm::LedChange>)->Name("LedChange/same_inputs");
-BENCHMARK(BM_SameInputs<&TMainForm::RegulChange>)->Name("RegulChange/same_inputs");
+BENCHMARK(BM_SameInputs<Tabs::TScaleTab, &Tabs::TScaleTab::ScaleChange>)
+    ->Name("ScaleChange/same_inputs");
+BENCHMARK(BM_SameInputs<Tabs::TRailTab, &Tabs::TRailTab::CodeChange>)
+    ->Name("CodeChange/same_inputs");
+BENCHMARK(BM_SameInputs<Tabs::TLedTab, &Tabs::TLedTab::LedChange>)->Name("LedChange/same_inputs");
+BENCHMARK(BM_SameInputs<Tabs::TRegulatorTab, &Tabs::TRegulatorTab::RegulChange>)
+    ->Name("RegulChange/same_inputs");
 
 // Each page switched to for the first time, as a user's click on its tab would, timed until
 // the toolkit has nothing left to lay out or draw; then back to the first page.

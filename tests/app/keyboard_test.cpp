@@ -3,6 +3,9 @@
 // control of every tab, Ctrl+Page Down / Up between tabs, Space on check boxes and radio
 // buttons, the lists opened and picked with arrow keys, text typed into every entry. Every key
 // is a real key event (XTEST); every result is read back from the widgets.
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,10 @@ std::string Focused() {
 
 int Page() {
   return gtk_notebook_get_current_page(GTK_NOTEBOOK(W("PageControl")));
+}
+
+int Pages() {
+  return gtk_notebook_get_n_pages(GTK_NOTEBOOK(W("PageControl")));
 }
 
 // The list's popup menu while it is shown; nullptr otherwise.
@@ -216,47 +223,54 @@ TEST_F(Keyboard, EveryControlOfEveryTabIsUsedFromStartUp) {
 }
 
 // Tab and Shift+Tab visit the controls of the window and of the page in front in the designed
-// order, and come round to the first again.
+// order, and come round to the first again; every tab of the list has its order here.
 TEST_F(Keyboard, TabOrderOfEveryTab) {
   const struct {
-    int page;
+    const char* page;
     std::vector<const char*> order;  // from Quit, one Tab each
-  } kTabs[] = {
+  } kOrders[] = {
       // One stop per radio group: the checked button (arrow keys move within the group); the
       // disabled model-size entry is skipped.
-      {0,
+      {"EchelleTabSheet",
        {"QuitButton", "AboutButton", "PageControl", "RealEdit", "RealRadioButton",
         "ScaleComboBox"}},
-      {1, {"QuitButton", "AboutButton", "PageControl", "CodeComboBox"}},
+      {"CodeTabSheet", {"QuitButton", "AboutButton", "PageControl", "CodeComboBox"}},
       // The editable list is one stop, its entry: its arrow button takes no focus. The number of
       // LEDs in series comes after the supply, its spin button one stop too.
-      {2,
+      {"LedTabSheet",
        {"QuitButton", "AboutButton", "PageControl", "LedColorComboBox", "LedVoltageComboBoxEntry",
         "LedCountSpinEdit", "LedLPCheckBox", "LedNormCheckBox"}},
-      {3,
+      {"RegulatorTabSheet",
        {"QuitButton", "AboutButton", "PageControl", "RegulComboBox", "CurrentRegulNormCheckBox",
         "CurrentRegulEdit", "VoltageRegulNormCheckBox", "VoltageRegulEdit"}},
   };
   ASSERT_TRUE(Ticked("RealRadioButton"));
   TabTo("PageControl");
-  for (const auto& tab : kTabs) {
-    SCOPED_TRACE(tab.page);
+  for (std::size_t page = 0; page < MainForm->Tabs().size(); ++page) {
+    const char* name = MainForm->Tabs()[page]->Page();
+    SCOPED_TRACE(name);
+    const auto* tab = std::find_if(std::begin(kOrders), std::end(kOrders),
+                                   [&](const auto& o) { return std::strcmp(o.page, name) == 0; });
+    if (tab == std::end(kOrders)) {
+      ADD_FAILURE() << "no tab order for " << name;
+      continue;
+    }
     // Ctrl+Page Down from the tabs, or from wherever the last round ended.
-    if (Page() != tab.page) SwitchTab("Next", tab.page);
+    if (Page() != static_cast<int>(page)) SwitchTab("Next", static_cast<int>(page));
     TabTo("QuitButton");
     std::vector<std::string> forward;
     std::vector<std::string> backward;
-    for (std::size_t i = 0; i < tab.order.size(); ++i) {
+    for (std::size_t i = 0; i < tab->order.size(); ++i) {
       PressKey("Tab");
       forward.push_back(Focused());
     }
-    for (std::size_t i = 0; i < tab.order.size(); ++i) {
+    for (std::size_t i = 0; i < tab->order.size(); ++i) {
       PressKey("Tab", "Shift_L");
       backward.push_back(Focused());
     }
-    std::vector<std::string> expectedForward(tab.order.begin() + 1, tab.order.end());
-    expectedForward.emplace_back(tab.order.front());
-    std::vector<std::string> expectedBackward(tab.order.rbegin(), tab.order.rend());
+    std::vector<std::string> expectedForward(tab->order.begin() + 1, tab->order.end());
+    expectedForward.emplace_back(tab->order.front());
+    std::vector<std::string> expectedBackward(tab->order.rbegin(), tab->order.rend());
     EXPECT_EQ(forward, expectedForward);
     EXPECT_EQ(backward, expectedBackward);
   }
@@ -268,7 +282,7 @@ TEST_F(Keyboard, TabOrderOfEveryTab) {
 // Return is pressed; left empty or out of range it comes back to the nearest count, without an
 // error report (the fixture fails on any). Ctrl+Page Down and Up still switch tabs from it.
 TEST_F(Keyboard, LedCountFromTheKeyboard) {
-  while (Page() != 2) SwitchTab("Next", (Page() + 1) % 4);
+  while (Page() != 2) SwitchTab("Next", (Page() + 1) % Pages());
   TabTo("LedCountSpinEdit");
   GtkSpinButton* count = GTK_SPIN_BUTTON(W("LedCountSpinEdit"));
   ASSERT_EQ(gtk_spin_button_get_value_as_int(count), 1);
@@ -343,10 +357,10 @@ TEST_F(Keyboard, TabsSwitchFromTheButtonsToo) {
     SCOPED_TRACE(button);
     TabTo(button);
     const int first = Page();
-    SwitchTab("Next", (first + 1) % 4);
+    SwitchTab("Next", (first + 1) % Pages());
     EXPECT_EQ(Focused(), button);
     SwitchTab("Prior", first);
-    SwitchTab("Prior", (first + 3) % 4);
+    SwitchTab("Prior", (first + Pages() - 1) % Pages());
     EXPECT_EQ(Focused(), button);
     SwitchTab("Next", first);
   }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The real main window under a private X server, driven by real key and mouse events.
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +11,9 @@
 
 #include "about/about_form.h"
 #include "app/result_tables.h"
+#include "app/tabs/scale_tab.h"
+#include "app/tabs/tab_list.h"
+#include "base/glib_ptr.h"
 #include "images/images.h"
 #include "platform/error_report.h"
 #include "tests/app/main_window_fixture.h"
@@ -96,7 +101,7 @@ TEST_F(MainWindow, HandlerTableMatchesTheDescription) {
     const char* className;
     const Platform::THandlerBinding* table;
     std::size_t count;
-  } kForms[] = {{"TMainForm", TMainForm::kHandlers, TMainForm::kHandlerCount},
+  } kForms[] = {{"TMainForm", TMainForm::Handlers().data(), TMainForm::Handlers().size()},
                 {"TAboutForm", TAboutForm::kHandlers, TAboutForm::kHandlerCount}};
   for (const auto& [className, table, count] : kForms) {
     SCOPED_TRACE(className);
@@ -111,6 +116,10 @@ TEST_F(MainWindow, HandlerTableMatchesTheDescription) {
     for (const std::string& name : listed) {
       EXPECT_NE(std::find(used.begin(), used.end(), name), used.end())
           << name << " is in the table but no signal uses it";
+      // The table is assembled from the window's rows and each tab's: a name given twice would
+      // bind every signal to one of them only.
+      EXPECT_EQ(std::count(listed.begin(), listed.end(), name), 1)
+          << name << " is in the table twice";
     }
   }
 }
@@ -152,60 +161,129 @@ std::string WidgetText(const char* id) {
   return GTK_IS_LABEL(widget) ? LabelText(id) : gtk_button_get_label(GTK_BUTTON(widget));
 }
 
-// Every label of the container and below it that has a design name.
-void NamedLabels(GtkWidget* container, std::vector<std::string>& names) {
+// Containers that only lay out what they hold.
+bool OnlyLaysOut(GtkWidget* widget) {
+  return GTK_IS_FIXED(widget) || GTK_IS_TABLE(widget) || GTK_IS_BOX(widget) ||
+         GTK_IS_ALIGNMENT(widget);
+}
+
+void CollectInNoRow(GtkWidget* container, const std::set<std::string>& accounted,
+                    std::vector<std::string>& missing) {
   GList* children = gtk_container_get_children(GTK_CONTAINER(container));
   for (GList* c = children; c; c = c->next) {
     GtkWidget* child = GTK_WIDGET(c->data);
+    // Parts a control makes itself (a check box's label) have no design name.
     const gchar* name = gtk_buildable_get_name(GTK_BUILDABLE(child));
-    if (GTK_IS_LABEL(child) && name) names.push_back(name);
-    if (GTK_IS_CONTAINER(child)) NamedLabels(child, names);
+    if (name && !OnlyLaysOut(child) && accounted.count(name) == 0) missing.push_back(name);
+    if (GTK_IS_CONTAINER(child)) CollectInNoRow(child, accounted, missing);
   }
   g_list_free(children);
 }
 
-template <class TResult>
-void ExpectTableMatchesPage(const TResultControls<TResult>& controls) {
-  const Results::TTab<TResult>& tab = controls.Tab();
+// The controls of a page that show something (a text, an input, a picture) and that its tab's
+// table names nowhere: in no input or result row (as control, caption, unit or group box), nor
+// as decoration. Such a label would be a result never written nor spoken, such an input one
+// that announces nothing.
+std::vector<std::string> ControlsInNoRow(GtkWidget* page, const Results::TTabPlaces& tab) {
+  std::set<std::string> accounted(tab.decoration.begin(), tab.decoration.end());
+  for (const auto* rows : {&tab.inputs, &tab.results}) {
+    for (const Results::TPlace& place : *rows) {
+      for (const char* part : {place.control, place.caption, place.unit, place.group}) {
+        if (part) accounted.insert(part);
+      }
+    }
+  }
+  std::vector<std::string> missing;
+  CollectInNoRow(page, accounted, missing);
+  return missing;
+}
+
+// A page of each kind of control, against tables that leave out one part or another.
+TEST(TabTable, EveryControlOfAPageThatShowsSomethingIsInARowOrDecoration) {
+  constexpr char kPage[] = R"(<interface>
+  <object class="GtkWindow" id="Window"><child><object class="GtkFixed" id="Page">
+    <child><object class="GtkLabel" id="CaptionLabel"/></child>
+    <child><object class="GtkEntry" id="InputEdit"/></child>
+    <child><object class="GtkLabel" id="ResultLabel"/></child>
+    <child><object class="GtkLabel" id="NoteLabel"/></child>
+    <child><object class="GtkEventBox" id="RulePanel"/></child>
+    <child><object class="GtkFrame" id="GroupBox"><child>
+      <object class="GtkTable" id="GroupBoxClient"><child>
+        <object class="GtkCheckButton" id="GroupCheckBox"><property name="label">E24</property>
+        </object>
+      </child></object>
+    </child></object></child>
+  </object></child></object>
+</interface>)";
+  const Base::TObjectRef<GtkBuilder> builder(gtk_builder_new());
+  ASSERT_TRUE(gtk_builder_add_from_string(builder.get(), kPage, -1, nullptr));
+  GtkWidget* page = GTK_WIDGET(gtk_builder_get_object(builder.get(), "Page"));
+
+  constexpr Results::TPlace kEdit = {"InputEdit", "CaptionLabel", nullptr, nullptr};
+  constexpr Results::TPlace kBox = {"GroupCheckBox", nullptr, nullptr, "GroupBox"};
+  constexpr Results::TPlace kResult = {"ResultLabel", nullptr, nullptr, nullptr};
+  constexpr const char* kBoth[] = {"NoteLabel", "RulePanel"};
+  constexpr const char* kRule[] = {"RulePanel"};
+  const struct {
+    const char* what;
+    Results::TTabPlaces tab;
+    std::vector<std::string> missing;
+  } kCases[] = {
+      {"all named", {"Page", {kEdit, kBox}, {kResult}, Results::ListOf(kBoth)}, {}},
+      {"a note in no row",
+       {"Page", {kEdit, kBox}, {kResult}, Results::ListOf(kRule)},
+       {"NoteLabel"}},
+      {"no decoration", {"Page", {kEdit, kBox}, {kResult}, {}}, {"NoteLabel", "RulePanel"}},
+      {"a result left out", {"Page", {kEdit, kBox}, {}, Results::ListOf(kBoth)}, {"ResultLabel"}},
+      {"an input and its caption left out",
+       {"Page", {kBox}, {kResult}, Results::ListOf(kBoth)},
+       {"CaptionLabel", "InputEdit"}},
+      {"a group box's input left out, and so the group",
+       {"Page", {kEdit}, {kResult}, Results::ListOf(kBoth)},
+       {"GroupBox", "GroupCheckBox"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ControlsInNoRow(page, c.tab), c.missing);
+  }
+  gtk_widget_destroy(GTK_WIDGET(gtk_builder_get_object(builder.get(), "Window")));
+}
+
+void ExpectTableMatchesPage(const Tabs::TTabUnit& unit) {
+  const Results::TTabPlaces tab = unit.Places();
   SCOPED_TRACE(tab.page);
   GtkWidget* page = W(tab.page);
-  std::set<std::string> described;  // the controls, captions and units the table names
   auto expectPlace = [&](const Results::TPlace& place) {
     SCOPED_TRACE(place.control);
     GtkWidget* control = W(place.control);
     EXPECT_EQ(PageOf(control), page);
     GtkWidget* group = GroupOf(control);
     EXPECT_STREQ(group ? gtk_widget_get_name(group) : nullptr, place.group);
-    described.insert(place.control);
     for (const char* part : {place.caption, place.unit}) {
       if (!part) continue;
       EXPECT_EQ(GroupOf(W(part)), group) << part;
       EXPECT_EQ(PageOf(W(part)), page) << part;
-      described.insert(part);
     }
   };
   for (const Results::TPlace& input : tab.inputs) expectPlace(input);
   std::set<std::string> results;
   int above = -1;
-  for (const Results::TRow<TResult>& row : tab.results) {
-    expectPlace(row.place);
-    EXPECT_TRUE(results.insert(row.place.control).second) << row.place.control << " twice";
+  for (const Results::TPlace& result : tab.results) {
+    expectPlace(result);
+    EXPECT_TRUE(results.insert(result.control).second) << result.control << " twice";
     // Read from the top of the page down, as the eye reads it.
-    const int top = DesignedTop(W(row.place.control));
-    EXPECT_GT(top, above) << row.place.control << " is read before a result above it";
+    const int top = DesignedTop(W(result.control));
+    EXPECT_GT(top, above) << result.control << " is read before a result above it";
     above = top;
   }
-  // A label the table does not name would be a result never written nor spoken.
-  std::vector<std::string> labels;
-  NamedLabels(page, labels);
-  for (const std::string& label : labels) {
-    EXPECT_EQ(described.count(label), 1u) << label << " is not in the table of " << tab.page;
-  }
+  for (const char* decoration : tab.decoration)
+    EXPECT_EQ(PageOf(W(decoration)), page) << decoration;
+  EXPECT_EQ(ControlsInNoRow(page, tab), std::vector<std::string>{});
   // The results as shown, in reading order: caption, text and unit, as a copy would take them.
-  const std::vector<TShownResult> shown = controls.Shown();
+  const std::vector<TShownResult> shown = unit.Shown();
   ASSERT_EQ(shown.size(), tab.results.size());
   for (std::size_t i = 0; i < shown.size(); ++i) {
-    const Results::TPlace& place = tab.results[i].place;
+    const Results::TPlace& place = tab.results[i];
     SCOPED_TRACE(place.control);
     GtkWidget* control = W(place.control);
     EXPECT_EQ(shown[i].text,
@@ -216,13 +294,78 @@ void ExpectTableMatchesPage(const TResultControls<TResult>& controls) {
 }
 
 // Each tab's results are described once, in its table: every result control with its caption,
-// unit and group box as the window has them, in reading order, and no label of the page left
-// out of the table; the window lists them as it shows them.
+// unit and group box as the window has them, in reading order, and no control of the page that
+// shows something left out of the table; the window lists them as it shows them.
 TEST_F(MainWindow, EveryResultIsDescribedInItsTabsTable) {
-  ExpectTableMatchesPage(MainForm->ScaleResults);
-  ExpectTableMatchesPage(MainForm->RailResults);
-  ExpectTableMatchesPage(MainForm->LedResults);
-  ExpectTableMatchesPage(MainForm->RegulatorResults);
+  for (const std::unique_ptr<Tabs::TTabUnit>& tab : MainForm->Tabs()) ExpectTableMatchesPage(*tab);
+}
+
+// Which handler names the description binds on which control.
+std::vector<std::pair<std::string, std::string>> SignalsInDescription(const std::string& xml) {
+  struct TReading {
+    std::vector<std::string> objects;  // the ids of the objects open around the parser
+    std::vector<std::pair<std::string, std::string>> signals;  // control id, handler name
+  } reading;
+  GMarkupParser parser{};
+  parser.start_element = [](GMarkupParseContext*, const gchar* element, const gchar** names,
+                            const gchar** values, gpointer data, GError**) {
+    auto* r = static_cast<TReading*>(data);
+    auto attribute = [&](const char* wanted) -> std::string {
+      for (int i = 0; names[i]; ++i) {
+        if (std::strcmp(names[i], wanted) == 0) return values[i];
+      }
+      return "";
+    };
+    if (std::strcmp(element, "object") == 0) r->objects.push_back(attribute("id"));
+    if (std::strcmp(element, "signal") == 0 && !r->objects.empty()) {
+      r->signals.emplace_back(r->objects.back(), attribute("handler"));
+    }
+  };
+  parser.end_element = [](GMarkupParseContext*, const gchar* element, gpointer data, GError**) {
+    if (std::strcmp(element, "object") == 0) static_cast<TReading*>(data)->objects.pop_back();
+  };
+  GMarkupParseContext* context = g_markup_parse_context_new(&parser, {}, &reading, nullptr);
+  EXPECT_TRUE(g_markup_parse_context_parse(context, xml.data(), xml.size(), nullptr));
+  g_markup_parse_context_free(context);
+  return reading.signals;
+}
+
+// A tab is one whole unit, reached through the list: the list holds one tab per page of the
+// window, in the order of the pages; each has inputs and results, and handlers bound on
+// controls of its own page only.
+TEST_F(MainWindow, EveryPageIsOneWholeTabOfTheList) {
+  GtkNotebook* pages = GTK_NOTEBOOK(W("PageControl"));
+  std::vector<std::string> pageNames;
+  for (int i = 0; i < gtk_notebook_get_n_pages(pages); ++i) {
+    pageNames.emplace_back(gtk_widget_get_name(gtk_notebook_get_nth_page(pages, i)));
+  }
+  std::vector<std::string> tabPages;
+  for (const std::unique_ptr<Tabs::TTabUnit>& tab : MainForm->Tabs()) {
+    tabPages.emplace_back(tab->Page());
+  }
+  EXPECT_EQ(tabPages, pageNames);
+  ASSERT_EQ(MainForm->Tabs().size(), Tabs::kTabs.size());
+
+  const auto signals = SignalsInDescription(Platform::FormDescription("TMainForm"));
+  for (std::size_t t = 0; t < Tabs::kTabs.size(); ++t) {
+    const Tabs::TTabUnit& tab = *MainForm->Tabs()[t];
+    SCOPED_TRACE(tab.Page());
+    const Results::TTabPlaces places = tab.Places();
+    EXPECT_FALSE(places.inputs.empty());
+    EXPECT_FALSE(places.results.empty());
+    const Results::TList<Platform::THandlerBinding> handlers = Tabs::kTabs[t].handlers();
+    EXPECT_GT(handlers.size(), 0u);
+    for (const Platform::THandlerBinding& handler : handlers) {
+      SCOPED_TRACE(handler.name);
+      int bound = 0;
+      for (const auto& [control, name] : signals) {
+        if (name != handler.name) continue;
+        ++bound;
+        EXPECT_EQ(PageOf(W(control.c_str())), W(tab.Page())) << control;
+      }
+      EXPECT_GT(bound, 0);
+    }
+  }
 }
 
 TEST_F(MainWindow, EveryControlCarriesItsDesignName) {
@@ -406,7 +549,7 @@ TEST_F(MainWindow, StartsWithEveryResultWritten) {
   EXPECT_TRUE(Active("RealRadioButton"));
   EXPECT_TRUE(Sensitive("RealEdit"));
   EXPECT_FALSE(Sensitive("ReduceEdit"));
-  EXPECT_FALSE(MainForm->IsReduceMode());
+  EXPECT_FALSE(MainForm->Tab<Tabs::TScaleTab>().IsReduceMode());
   EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(W("ScaleComboBox"))), 10);
   EXPECT_EQ(EntryText("RealEdit"), "");
   EXPECT_EQ(EntryText("ReduceEdit"), "0.0");
@@ -728,7 +871,7 @@ TEST_F(MainWindow, RadioButtonsDecideTheDirection) {
       Pump(20);
       const bool reduce = Active("ReduceRadioButton");
       EXPECT_NE(reduce, Active("RealRadioButton"));
-      EXPECT_EQ(MainForm->IsReduceMode(), reduce);
+      EXPECT_EQ(MainForm->Tab<Tabs::TScaleTab>().IsReduceMode(), reduce);
       EXPECT_EQ(Sensitive("ReduceEdit"), reduce);
       EXPECT_EQ(Sensitive("RealEdit"), !reduce);
     }

@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "app/result_tables.h"
+#include "app/tabs/led_table.h"
+#include "app/tabs/rail_table.h"
+#include "app/tabs/regulator_table.h"
+#include "app/tabs/scale_table.h"
 #include "calculators/led.h"
 #include "calculators/led_power.h"
 #include "calculators/rail_code.h"

@@ -20,6 +20,7 @@
 #include "about/about_form.h"
 #include "app/entry_rules.h"
 #include "app/main_form.h"
+#include "app/tabs/scale_tab.h"
 #include "calculators/regulator.h"
 #include "platform/application.h"
 #include "platform/error_report.h"
@@ -72,7 +73,8 @@ Platform::TReportAnswer RecordReport(const std::string&, const std::string& text
 // of direction (a switch alone recomputes nothing).
 bool gScaleCurrent = true;
 void TypedFieldChanged(GtkEditable* entry, gpointer) {
-  const bool typed = MainForm->IsReduceMode() == (GTK_WIDGET(entry) == W("ReduceEdit"));
+  const bool typed =
+      MainForm->Tab<Tabs::TScaleTab>().IsReduceMode() == (GTK_WIDGET(entry) == W("ReduceEdit"));
   if (typed) gScaleCurrent = true;
 }
 void DirectionSwitched(GtkToggleButton*, gpointer) {
@@ -228,7 +230,7 @@ class StressTyping : public testing::Test {
   // stand. A tab whose text does not read keeps older results, so it is checked through the
   // last error report instead.
   void ExpectConsistent(const TField& typedInto, std::size_t reportsAtBatch) {
-    const bool reduce = MainForm->IsReduceMode();
+    const bool reduce = MainForm->Tab<Tabs::TScaleTab>().IsReduceMode();
     EXPECT_EQ(reduce, Ticked("ReduceRadioButton"));
     if (gScaleCurrent) {
       const std::string typed = EntryText(reduce ? "ReduceEdit" : "RealEdit");
