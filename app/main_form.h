@@ -90,8 +90,12 @@ class TMainForm : public Platform::TForm {
   void ShowBands(const std::optional<Images::TBands>& bands);
   void PaintBands();
   static void BandsImageMapped(GtkWidget* image, gpointer form);
+  static gint LedCountInput(GtkSpinButton* spin, gdouble* value, gpointer form);
 
   bool ReduceMode = false;
+  // The LEDs in series the LED tab computes with: the count field's text while it is one, else
+  // the last count it held.
+  int LedCount = 1;
   // The bands LedBandsImage shows. Its resistor is drawn, at the image's size, when the LED page
   // is first shown (a start-up that never shows it never draws it); from then on the picture is
   // repainted whenever the bands change.
