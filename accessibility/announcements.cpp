@@ -51,7 +51,7 @@ std::string GroupTitle(GtkWidget* group) {
 std::string ReadOut(const TCaptioned& result) {
   const std::string text = ShownText(result.control);
   if (text.empty()) return "";
-  std::string read = result.caption ? ShownText(result.caption) : "";
+  std::string read = result.caption ? ShownText(result.caption) : result.name ? result.name : "";
   if (!read.empty()) read += ' ';
   read += text;
   if (result.unit) read += ' ' + ShownText(result.unit);

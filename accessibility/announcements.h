@@ -14,9 +14,10 @@ namespace Accessibility {
 // the page.
 struct TCaptioned {
   GtkWidget* control;
-  GtkWidget* caption;  // null when its own text names it
-  GtkWidget* unit;     // the label holding its unit; null when its text carries it
-  GtkWidget* group;    // the group box it sits in; null on the page
+  GtkWidget* caption;          // null when its own text names it
+  GtkWidget* unit;             // the label holding its unit; null when its text carries it
+  GtkWidget* group;            // the group box it sits in; null on the page
+  const char* name = nullptr;  // what names it when no caption does
 };
 
 // One tab, built once: every input and result is named by its caption (and unit); every input

@@ -24,6 +24,9 @@ struct TPlace {
   const char* caption;  // whose text names it; nullptr when its own text does (a check box)
   const char* unit;     // the label after it that holds its unit; nullptr when its text does
   const char* group;    // the group box it sits in; nullptr when it sits on the page
+  // What names it when no caption shows beside it (the bands' words fill their row); nullptr
+  // otherwise.
+  const char* name = nullptr;
 };
 
 // One result: its place, the number of the calculator's result it shows, and how.

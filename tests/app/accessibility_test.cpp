@@ -230,12 +230,7 @@ const TControl kControls[] = {
     {"LedVoltageComboBoxEntry", ATK_ROLE_TEXT, "Tension, V", "", {}},
     {"LedVoltageUnitLabel", ATK_ROLE_LABEL, "V", "", {}},
     {"LedLPCheckBox", ATK_ROLE_CHECK_BOX, "Basse consommation (2 mA)", "", {}},
-    // The recommended resistor's caption also names its bands.
-    {"LedResistorLabel",
-     ATK_ROLE_LABEL,
-     "Résistance conseillée",
-     "",
-     {"LedBandsLabel", "LedResistorUnitLabel"}},
+    {"LedResistorLabel", ATK_ROLE_LABEL, "Résistance conseillée", "", {"LedResistorUnitLabel"}},
     {"LedResistorUnitLabel", ATK_ROLE_LABEL, kItsValue, "LedResistorLabel", {}},
     {"LedNormCheckBox", ATK_ROLE_CHECK_BOX, "Valeur normalisée (E24, 5 %)", "", {}},
     {"LedCurrentLabel", ATK_ROLE_LABEL, "Courant", "", {"LedCurrentUnitLabel"}},
@@ -245,7 +240,7 @@ const TControl kControls[] = {
     {"LedRatingLabel", ATK_ROLE_LABEL, "Puissance nominale conseillée", "", {"LedRatingUnitLabel"}},
     {"LedRatingUnitLabel", ATK_ROLE_LABEL, kItsValue, "LedRatingLabel", {}},
     // The bands in words, which also name their picture.
-    {"LedBandsLabel", ATK_ROLE_LABEL, kItsValue, "LedResistorLabel", {"LedBandsImage"}},
+    {"LedBandsLabel", ATK_ROLE_LABEL, kItsValue, "", {"LedBandsImage"}},
     {"LedBandsImage", ATK_ROLE_IMAGE, kItsCaption, "LedBandsLabel", {}},
     {"LedCountLabel", ATK_ROLE_LABEL, "LEDs en série", "", {"LedCountSpinEdit"}},
     {"LedCountSpinEdit", ATK_ROLE_SPIN_BUTTON, "LEDs en série", "LedCountLabel", {}},
@@ -476,7 +471,7 @@ TEST_F(Accessibility, ANewResultIsReadOutThroughTheFocusedInput) {
        },
        "LedCountSpinEdit", "Up", nullptr,
        "Résistance conseillée 75.0 Ω, Courant 20.0 mA, Puissance dissipée 30.0 mW, "
-       "Puissance nominale conseillée ⅛ W, Résistance conseillée violet, vert, noir, or"},
+       "Puissance nominale conseillée ⅛ W, Code couleur violet, vert, noir, or"},
       {"LedTabSheet",
        [&] {
          setList("LedColorComboBox", 1);
@@ -487,13 +482,13 @@ TEST_F(Accessibility, ANewResultIsReadOutThroughTheFocusedInput) {
        },
        "LedColorComboBox", "Down", nullptr,
        "Résistance conseillée 510.0 Ω, Courant 19.6 mA, Puissance dissipée 196.1 mW, "
-       "Puissance nominale conseillée ½ W, Résistance conseillée vert, marron, marron, or"},
+       "Puissance nominale conseillée ½ W, Code couleur vert, marron, marron, or"},
       {"LedTabSheet", [] {}, "LedVoltageComboBoxEntry", nullptr, "9",
        "Résistance conseillée 360.0 Ω, Courant 19.4 mA, Puissance dissipée 136.1 mW, "
-       "Puissance nominale conseillée ½ W, Résistance conseillée orange, bleu, marron, or"},
+       "Puissance nominale conseillée ½ W, Code couleur orange, bleu, marron, or"},
       {"LedTabSheet", [] {}, "LedLPCheckBox", "space", nullptr,
        "Résistance conseillée 3.6 kΩ, Courant 1.9 mA, Puissance dissipée 13.6 mW, "
-       "Puissance nominale conseillée ⅛ W, Résistance conseillée orange, bleu, rouge, or"},
+       "Puissance nominale conseillée ⅛ W, Code couleur orange, bleu, rouge, or"},
       {"RegulatorTabSheet",
        [&] {
          setList("RegulComboBox", 1);

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The real main window under a private X server, driven by real key and mouse events.
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 
 #include "about/about_form.h"
 #include "app/result_tables.h"
+#include "base/glib_ptr.h"
 #include "images/images.h"
 #include "platform/error_report.h"
 #include "tests/app/main_window_fixture.h"
@@ -203,6 +206,11 @@ void ExpectTableMatchesPage(const TResultControls<TResult>& controls) {
   }
   // The results as shown, in reading order: caption, text and unit, as a copy would take them.
   const std::vector<TShownResult> shown = controls.Shown();
+  const bool severalGroups =
+      std::any_of(tab.results.begin(), tab.results.end(), [&](const Results::TRow<TResult>& row) {
+        return (row.place.group ? row.place.group : std::string()) !=
+               (tab.results[0].place.group ? tab.results[0].place.group : std::string());
+      });
   ASSERT_EQ(shown.size(), tab.results.size());
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const Results::TPlace& place = tab.results[i].place;
@@ -210,7 +218,18 @@ void ExpectTableMatchesPage(const TResultControls<TResult>& controls) {
     GtkWidget* control = W(place.control);
     EXPECT_EQ(shown[i].text,
               GTK_IS_ENTRY(control) ? EntryText(place.control) : LabelText(place.control));
-    EXPECT_EQ(shown[i].caption, place.caption ? WidgetText(place.caption) : "");
+    // The caption shown, or the name of a result with none; after its group's title where the
+    // tab has several groups, whose captions repeat.
+    const std::string caption = place.caption ? WidgetText(place.caption)
+                                : place.name  ? place.name
+                                              : "";
+    std::string group;
+    if (place.group && severalGroups) {
+      group = g_strstrip(
+          Base::TGlibString(g_strdup(gtk_frame_get_label(GTK_FRAME(W(place.group))))).get());
+      group += " : ";
+    }
+    EXPECT_EQ(shown[i].caption, group + caption);
     EXPECT_EQ(shown[i].unit, place.unit ? LabelText(place.unit) : "");
   }
 }
@@ -463,16 +482,22 @@ TEST_F(MainWindow, CopiesTheResultsOfTheTabInFront) {
       {"CodeTabSheet", "CodeComboBox", nullptr, nullptr, "Hauteur de rail\t2.54 mm\n"},
       {"LedTabSheet", "LedCountSpinEdit", nullptr, nullptr,
        "Résistance conseillée\t560.0 Ω\nCourant\t18.4 mA\nPuissance dissipée\t189.4 mW\n"
-       "Puissance nominale conseillée\t½ W\nRésistance conseillée\tvert, bleu, marron, or\n"},
+       "Puissance nominale conseillée\t½ W\nCode couleur\tvert, bleu, marron, or\n"},
       // Empty entries: "---" where a result has a no-result text, nothing where it is blank.
       {"RegulatorTabSheet", "RegulComboBox", nullptr, nullptr,
-       "Résistance conseillée\t---\nTension d'entrée minimale\t---\n"
-       "Résistance conseillée\t---\nPuissance dissipée\t---\n"
-       "Puissance nominale conseillée\t---\n"},
+       "Régulation de tension : Résistance conseillée\t---\n"
+       "Régulation de tension : Tension d'entrée minimale\t---\n"
+       "Régulation de courant : Résistance conseillée\t---\n"
+       "Régulation de courant : Puissance dissipée\t---\n"
+       "Régulation de courant : Puissance nominale conseillée\t---\n"},
       {"RegulatorTabSheet", "CurrentRegulEdit", "5", "10",
-       "Résistance conseillée\t750.00 Ω\nTension\t5.19 V\nTension d'entrée minimale\t8.19 V\n"
-       "Résistance conseillée\t130.0 Ω\nCourant\t9.7 mA\nPuissance dissipée\t12.0 mW\n"
-       "Puissance nominale conseillée\t⅛ W\n"},
+       "Régulation de tension : Résistance conseillée\t750.00 Ω\n"
+       "Régulation de tension : Tension\t5.19 V\n"
+       "Régulation de tension : Tension d'entrée minimale\t8.19 V\n"
+       "Régulation de courant : Résistance conseillée\t130.0 Ω\n"
+       "Régulation de courant : Courant\t9.7 mA\n"
+       "Régulation de courant : Puissance dissipée\t12.0 mW\n"
+       "Régulation de courant : Puissance nominale conseillée\t⅛ W\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.page) + " from " + c.focus);
@@ -483,7 +508,14 @@ TEST_F(MainWindow, CopiesTheResultsOfTheTabInFront) {
     ShowPage(c.page);
     Focus(W(c.focus));
     PressKey("c", "Control_L", "Shift_L");
-    EXPECT_EQ(ClipboardOfAnotherClient(), c.copied);
+    const std::optional<std::string> copied = ClipboardOfAnotherClient();
+    EXPECT_EQ(copied, c.copied);
+    // Each line stands alone in a parts list: no caption twice.
+    std::set<std::string> captions;
+    std::istringstream lines(copied.value_or(""));
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_TRUE(captions.insert(line.substr(0, line.find('\t'))).second) << line;
+    }
   }
   TypeInto("VoltageRegulEdit", "");
   TypeInto("CurrentRegulEdit", "");
@@ -532,7 +564,7 @@ TEST_F(MainWindow, RightClickOnAResultCopiesItOrTheTab) {
       {"LedBandsLabel", "Copier", "vert, bleu, marron, or"},
       {"LedCurrentUnitLabel", "Copier les résultats",
        "Résistance conseillée\t560.0 Ω\nCourant\t18.4 mA\nPuissance dissipée\t189.4 mW\n"
-       "Puissance nominale conseillée\t½ W\nRésistance conseillée\tvert, bleu, marron, or\n"},
+       "Puissance nominale conseillée\t½ W\nCode couleur\tvert, bleu, marron, or\n"},
   };
   for (const auto& c : kClicks) {
     SCOPED_TRACE(c.result);
