@@ -4,6 +4,7 @@
 // focus. And what the program did that shows nothing on the screen (results copied).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <gtk/gtk.h>
@@ -31,6 +32,11 @@ struct TCaptioned {
 // list's chosen item carries the same description, since a screen reader follows the item once
 // the arrow keys change it. Results are labels or entries, in reading order.
 void AnnounceResults(const std::vector<TCaptioned>& inputs, const std::vector<TCaptioned>& results);
+
+// Why a result shows no figure ("plus de 5 W à dissiper : pas de résistance courante"), or ""
+// where it shows one: its tooltip and its accessible description, and read after its text in
+// the descriptions of the inputs that announce it.
+void SayWhy(GtkWidget* result, const std::string& reason);
 
 // Tells assistive technology the message, as a notification of the widget's window: a screen
 // reader speaks it whatever has the focus, and again each time it is told. Nothing without the

@@ -9,6 +9,7 @@
 
 #include <gtk/gtk.h>
 
+#include "accessibility/announcements.h"
 #include "accessibility/captions.h"
 #include "app/result_tables.h"
 #include "platform/controls.h"
@@ -65,6 +66,7 @@ class TResultControls {
       } else {
         Platform::SetText(GTK_LABEL(control), *text);
       }
+      Accessibility::SayWhy(control, Results::RowLimit(row, result));
     }
   }
 

@@ -75,4 +75,12 @@ std::optional<std::string> RowText(const TRow<TResult>& row, const TResult& resu
   return ResultText(row.text, result.*row.number);
 }
 
+// Why the row's control shows no figure, where a limit leaves none; "" where it shows one, or
+// shows nothing for want of input.
+template <class TResult>
+std::string RowLimit(const TRow<TResult>& row, const TResult& result) {
+  if (RowText(row, result) != std::string(kNoResult)) return "";
+  return LimitText(result.*row.number);
+}
+
 }  // namespace Results

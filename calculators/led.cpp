@@ -36,7 +36,14 @@ TLedResult ComputeLed(int colorIndex, long double supply, bool lowPower, bool e2
   TLedResult result;
   // A supply below the LEDs' voltage leaves no voltage for a resistor to drop.
   const bool hasResistor = difference >= 0.0L;
-  if (hasResistor) result.Resistor = Number(resistor);
+  if (hasResistor) {
+    result.Resistor = Number(resistor);
+  } else if (supply > 0.0L) {
+    // A supply was given (an empty one reads as 0 V) and falls short: neither a resistor nor
+    // what it would dissipate.
+    result.Resistor = result.Power = result.Rating =
+        Beyond(TLimit::kSupplyTooLow, static_cast<long double>(count));
+  }
   // The current is the one through the resistor. Without a finite resistor, it is the current
   // the LED is meant to run at: that is what the unsnapped quotient gives, and the snapped one
   // would divide by the 0 that E24 snapping makes of a negative resistor, or by a resistor
