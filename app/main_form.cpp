@@ -145,7 +145,8 @@ std::vector<Platform::TCopyable> ShownResults(const TMainForm& form) {
     for (const TShownResult& shown : results.Shown()) {
       if (shown.text.empty()) continue;
       copyable.push_back({shown.control, shown.caption,
-                          shown.unit.empty() ? shown.text : shown.text + ' ' + shown.unit});
+                          shown.unit.empty() ? shown.text : shown.text + ' ' + shown.unit,
+                          shown.row});
     }
   };
   add(form.ScaleResults);

@@ -25,6 +25,7 @@ struct TShownResult {
   std::string caption;
   std::string text;
   std::string unit;
+  std::vector<GtkWidget*> row = {};  // its caption and unit controls, where it has them
 };
 
 template <class TResult>
@@ -88,8 +89,12 @@ class TResultControls {
         group.erase(group.find_last_not_of(' ') + 1);
         caption = group + " : " + caption;
       }
+      std::vector<GtkWidget*> beside;
+      for (GtkWidget* widget : {row.caption, row.unit}) {
+        if (widget) beside.push_back(widget);
+      }
       shown.push_back({row.control, std::move(caption), Accessibility::ShownText(row.control),
-                       row.unit ? Accessibility::ShownText(row.unit) : ""});
+                       row.unit ? Accessibility::ShownText(row.unit) : "", std::move(beside)});
     }
     return shown;
   }

@@ -521,19 +521,24 @@ TEST_F(MainWindow, CopiesTheResultsOfTheTabInFront) {
   TypeInto("CurrentRegulEdit", "");
 }
 
-// The window's copy menu while it is shown; nullptr otherwise.
-GtkWidget* ShownCopyMenu() {
+// The menu shown while it is, attached to the widget (an entry's own menu); nullptr otherwise.
+GtkWidget* ShownMenuOf(GtkWidget* widget) {
   GList* windows = gtk_window_list_toplevels();
   GtkWidget* menu = nullptr;
   for (GList* w = windows; w && !menu; w = w->next) {
     GtkWidget* child = gtk_bin_get_child(GTK_BIN(w->data));
     if (child && GTK_IS_MENU(child) && gtk_widget_get_mapped(child) &&
-        gtk_menu_get_attach_widget(GTK_MENU(child)) == GTK_WIDGET(MainForm->Window())) {
+        gtk_menu_get_attach_widget(GTK_MENU(child)) == widget) {
       menu = child;
     }
   }
   g_list_free(windows);
   return menu;
+}
+
+// The window's copy menu while it is shown; nullptr otherwise.
+GtkWidget* ShownCopyMenu() {
+  return ShownMenuOf(GTK_WIDGET(MainForm->Window()));
 }
 
 GtkWidget* MenuItem(GtkWidget* menu, const std::string& label) {
@@ -580,6 +585,47 @@ TEST_F(MainWindow, RightClickOnAResultCopiesItOrTheTab) {
   // A caption is not a result.
   Click(W("LedPowerLabel"), 3);
   EXPECT_FALSE(WaitUntil([] { return ShownCopyMenu() != nullptr; }, 500));
+}
+
+// The scale's computed size sits in a disabled entry, which takes no click: a right-click on its
+// row (its unit beside it) offers it, and the typed entry's own menu, as every entry's, offers
+// the tab's results. Real clicks, read back by another client.
+TEST_F(MainWindow, TheComputedSizeCanBeCopiedWithTheMouse) {
+  SelectScale(10);
+  ChooseDirection("RealRadioButton");
+  TypeInto("RealEdit", "8.7");
+  ASSERT_EQ(EntryText("ReduceEdit"), "100.0");
+  const std::string both = "Réel\t8.7 m\nRéduit\t100.0 mm\n";
+  // On the computed field's row.
+  Click(W("ReduceUnitLabel"), 3);
+  GtkWidget* menu = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (menu = ShownCopyMenu()) != nullptr; }, 2000)) << "no menu";
+  Pump(50);
+  Click(MenuItem(menu, "Copier"));
+  ASSERT_TRUE(WaitUntil([] { return ShownCopyMenu() == nullptr; }, 2000));
+  EXPECT_EQ(ClipboardOfAnotherClient(), "100.0 mm");
+  // Not on the typed field's row: it takes clicks, and its unit is no result.
+  Click(W("RealUnitLabel"), 3);
+  EXPECT_FALSE(WaitUntil([] { return ShownCopyMenu() != nullptr; }, 500));
+  // The typed entry's own menu, and the LED supply's.
+  for (const char* entry : {"RealEdit", "LedVoltageComboBoxEntry"}) {
+    SCOPED_TRACE(entry);
+    if (std::string(entry) == "LedVoltageComboBoxEntry") ShowPage("LedTabSheet");
+    Click(W(entry), 3);
+    ASSERT_TRUE(WaitUntil([&] { return (menu = ShownMenuOf(W(entry))) != nullptr; }, 2000))
+        << "no menu";
+    ASSERT_NE(MenuItem(menu, "Copier les résultats"), nullptr);
+    Pump(50);
+    Click(MenuItem(menu, "Copier les résultats"));
+    ASSERT_TRUE(WaitUntil([&] { return ShownMenuOf(W(entry)) == nullptr; }, 2000));
+    const std::optional<std::string> copied = ClipboardOfAnotherClient();
+    if (std::string(entry) == "RealEdit") {
+      EXPECT_EQ(copied, both);
+    } else {
+      EXPECT_EQ(copied.value_or("").rfind("Résistance conseillée\t", 0), 0u) << *copied;
+    }
+  }
+  ShowPage("EchelleTabSheet");
 }
 
 TEST_F(MainWindow, ScaleItemsKeepTheirLeadingBlanks) {
