@@ -39,6 +39,8 @@ using TKept = std::vector<std::unique_ptr<TAnnouncements>>;
 constexpr char kAnnouncementsKey[] = "velmora-announcements";   // on a window: its TKept
 constexpr char kInputKey[] = "velmora-announcing-input";        // on an input: its TMember
 constexpr char kDescribedItemKey[] = "velmora-described-item";  // on a list: its item's accessible
+constexpr char kResultKey[] = "velmora-announced-result";       // on a result: its TMember
+constexpr char kReasonKey[] = "velmora-no-figure-reason";       // on a result: SayWhy's text
 
 // A group box's title without the blanks around it.
 std::string GroupTitle(GtkWidget* group) {
@@ -46,12 +48,18 @@ std::string GroupTitle(GtkWidget* group) {
   return Base::TakeString(g_strstrip(g_strdup(title ? title : "")));
 }
 
+// Why the result shows no figure, as SayWhy gave it; "" for none.
+std::string Reason(GtkWidget* result) {
+  const auto* reason = static_cast<const char*>(g_object_get_data(G_OBJECT(result), kReasonKey));
+  return reason ? reason : "";
+}
+
 // "Résistance conseillée 510.0 Ω": a result as its caption, its text and its unit. An entry's
 // unit is a label beside it; a label's text carries its unit.
 std::string ReadOut(const TCaptioned& result) {
   const std::string text = ShownText(result.control);
   if (text.empty()) return "";
-  std::string read = result.caption ? ShownText(result.caption) : "";
+  std::string read = result.caption ? ShownText(result.caption) : result.name ? result.name : "";
   if (!read.empty()) read += ' ';
   read += text;
   if (result.unit) read += ' ' + ShownText(result.unit);
@@ -69,11 +77,16 @@ std::string Description(const TTab& tab, std::size_t input) {
     description += piece;
   };
   GtkWidget* titled = tab.inputs[input].group;
+  std::string said;  // the last reason read: one limit that empties several results is said once
   for (std::size_t r : tab.resultsOf[input]) {
     const TCaptioned& result = tab.results[r];
     if (result.group && result.group != titled) append(GroupTitle(result.group));
     titled = result.group;
-    append(ReadOut(result));
+    const std::string read = ReadOut(result);
+    append(read);
+    const std::string reason = read.empty() ? "" : Reason(result.control);
+    if (reason != said) append(reason);
+    if (!reason.empty()) said = reason;
   }
   return description;
 }
@@ -194,6 +207,7 @@ void AnnounceResults(const std::vector<TCaptioned>& inputs,
       DeclareRelation(result, ATK_RELATION_CONTROLLED_BY, inputs[i].control);
     }
     gpointer member = &owned->results[r];
+    g_object_set_data(G_OBJECT(result), kResultKey, member);
     if (GTK_IS_ENTRY(result)) {
       g_signal_connect_after(result, "changed", G_CALLBACK(ResultEntryChanged), member);
     } else {
@@ -246,6 +260,19 @@ GType NotificationType() {
 constexpr char kNotificationKey[] = "velmora-notification";  // on a window: its notification
 
 }  // namespace
+
+void SayWhy(GtkWidget* result, const std::string& reason) {
+  if (Reason(result) == reason) return;
+  g_object_set_data_full(G_OBJECT(result), kReasonKey,
+                         reason.empty() ? nullptr : g_strdup(reason.c_str()), g_free);
+  gtk_widget_set_tooltip_text(result, reason.empty() ? nullptr : reason.c_str());
+  DeclareDescription(result, reason);
+  // The text may stay "---" while the reason changes (four LEDs short, then five).
+  if (const auto* member =
+          static_cast<const TMember*>(g_object_get_data(G_OBJECT(result), kResultKey))) {
+    ResultChanged(*member);
+  }
+}
 
 void Announce(GtkWidget* widget, const char* message) {
   if (!Loaded()) return;

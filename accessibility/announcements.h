@@ -4,6 +4,7 @@
 // focus. And what the program did that shows nothing on the screen (results copied).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <gtk/gtk.h>
@@ -14,9 +15,10 @@ namespace Accessibility {
 // the page.
 struct TCaptioned {
   GtkWidget* control;
-  GtkWidget* caption;  // null when its own text names it
-  GtkWidget* unit;     // the label holding its unit; null when its text carries it
-  GtkWidget* group;    // the group box it sits in; null on the page
+  GtkWidget* caption;          // null when its own text names it
+  GtkWidget* unit;             // the label holding its unit; null when its text carries it
+  GtkWidget* group;            // the group box it sits in; null on the page
+  const char* name = nullptr;  // what names it when no caption does
 };
 
 // One tab, built once: every input and result is named by its caption (and unit); every input
@@ -30,6 +32,11 @@ struct TCaptioned {
 // list's chosen item carries the same description, since a screen reader follows the item once
 // the arrow keys change it. Results are labels or entries, in reading order.
 void AnnounceResults(const std::vector<TCaptioned>& inputs, const std::vector<TCaptioned>& results);
+
+// Why a result shows no figure ("plus de 5 W à dissiper : pas de résistance courante"), or ""
+// where it shows one: its tooltip and its accessible description, and read after its text in
+// the descriptions of the inputs that announce it.
+void SayWhy(GtkWidget* result, const std::string& reason);
 
 // Tells assistive technology the message, as a notification of the widget's window: a screen
 // reader speaks it whatever has the focus, and again each time it is told. Nothing without the

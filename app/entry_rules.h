@@ -2,6 +2,7 @@
 // The numeric entry fields' key filter and reading rule.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace EntryRules {
@@ -22,5 +23,15 @@ struct TReading {
 // Reads a field's text: cut to kMaxReadBytes, then a special text or a number.
 // A text that is not a number raises QzStrings::EConvertError.
 TReading ReadNumber(std::string_view text);
+
+// A count field (whole numbers from lowest to highest), while it is typed into: the count its
+// text is ("3", "007"), or nullopt for a text that is not one yet (empty, "0", "21", "-3"),
+// which leaves the count as it was.
+std::optional<int> ReadCount(std::string_view text, int lowest, int highest);
+
+// The count a count field's text becomes when the field is left: a whole number, signed or
+// not, brought within range ("0" and "-3" the lowest, "21" the highest); any other text
+// (empty, "abc", "3.7", "1e1", " 5 ") gives back the count held before.
+int CountWhenLeft(std::string_view text, int held, int lowest, int highest);
 
 }  // namespace EntryRules

@@ -105,7 +105,8 @@ std::vector<Platform::TCopyable> ShownResults(const TMainForm& form) {
     for (const TShownResult& shown : tab->Shown()) {
       if (shown.text.empty()) continue;
       copyable.push_back({shown.control, shown.caption,
-                          shown.unit.empty() ? shown.text : shown.text + ' ' + shown.unit});
+                          shown.unit.empty() ? shown.text : shown.text + ' ' + shown.unit,
+                          shown.row});
     }
   }
   return copyable;

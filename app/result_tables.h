@@ -22,6 +22,9 @@ struct TPlace {
   const char* caption;  // whose text names it; nullptr when its own text does (a check box)
   const char* unit;     // the label after it that holds its unit; nullptr when its text does
   const char* group;    // the group box it sits in; nullptr when it sits on the page
+  // What names it when no caption shows beside it (the bands' words fill their row); nullptr
+  // otherwise.
+  const char* name = nullptr;
 };
 
 // One result: its place, the number of the calculator's result it shows, and how.
@@ -83,6 +86,14 @@ TTabPlaces PlacesOf(const TTab<TResult>& tab) {
 template <class TResult>
 std::optional<std::string> RowText(const TRow<TResult>& row, const TResult& result) {
   return ResultText(row.text, result.*row.number);
+}
+
+// Why the row's control shows no figure, where a limit leaves none; "" where it shows one, or
+// shows nothing for want of input.
+template <class TResult>
+std::string RowLimit(const TRow<TResult>& row, const TResult& result) {
+  if (RowText(row, result) != std::string(kNoResult)) return "";
+  return LimitText(result.*row.number);
 }
 
 }  // namespace Results

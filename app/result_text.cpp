@@ -83,6 +83,43 @@ std::optional<std::string> ResultText(const TTextForm& form, const Calculators::
   return Put(form.pattern, *text);
 }
 
+namespace {
+
+// A limit's figure with its unit, its decimals as far as they count: "1.25 V", "5 mA", "40 V".
+std::string Figure(long double value, std::string_view unit) {
+  std::string text = QzStrings::FormatWithSIPrefix("0.00", value);
+  std::size_t end = text.find(' ');
+  if (end == std::string::npos) return text + ' ' + std::string(unit);
+  while (text[end - 1] == '0') text.erase(--end, 1);
+  if (text[end - 1] == '.') text.erase(--end, 1);
+  return text + std::string(unit);
+}
+
+}  // namespace
+
+std::string LimitText(const Calculators::TQuantity& number) {
+  using Calculators::TLimit;
+  if (number.valid) return "";
+  switch (number.limit) {
+    case TLimit::kNone:
+      return "";
+    case TLimit::kSupplyTooLow:
+      if (number.bound == 1.0L) return "la tension ne suffit pas pour la LED";
+      return "la tension ne suffit pas pour " + QzStrings::FormatFixed(number.bound, 0) + " LEDs";
+    case TLimit::kAboveLargestRating:
+      return "plus de " + Figure(number.bound, "W") + " à dissiper : pas de résistance courante";
+    case TLimit::kNotAboveOwnVoltage:
+      return "la tension doit dépasser les " + Figure(number.bound, "V") + " du régulateur";
+    case TLimit::kInputAboveMaximum:
+      return "l'entrée dépasserait les " + Figure(number.bound, "V") +
+             " que supporte le régulateur";
+    case TLimit::kNotAbovePinCurrent:
+      return "le courant doit dépasser les " + Figure(number.bound, "A") +
+             " que consomme le régulateur";
+  }
+  return "";
+}
+
 std::string BandWords(const Calculators::TBandColours& colours) {
   std::string words;
   for (int colour : colours) {

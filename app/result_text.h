@@ -43,6 +43,10 @@ struct TTextForm {
 // The text of a result, or nullopt when the control keeps the text it has.
 std::optional<std::string> ResultText(const TTextForm& form, const Calculators::TQuantity& number);
 
+// Why a result has no number, in words, where a limit leaves none ("la tension ne suffit pas
+// pour 3 LEDs"); "" for a number, or where nothing was asked.
+std::string LimitText(const Calculators::TQuantity& number);
+
 // Four colour bands in words, first to last: "vert, bleu, marron, or".
 std::string BandWords(const Calculators::TBandColours& colours);
 

@@ -19,8 +19,8 @@ struct TGradeResult {
 TGradeResult Grade(long double lengthCm, bool percentTyped, long double typed);
 
 struct THelixResult {
-  TQuantity Percent;      // the grade along the track's centre line, in %
-  TQuantity TurnLengthCm; // the length of track one turn takes
+  TQuantity Percent;       // the grade along the track's centre line, in %
+  TQuantity TurnLengthCm;  // the length of track one turn takes
 };
 
 // radiusCm: to the track's centre line; riseMm: the rise of one turn. No result for a radius

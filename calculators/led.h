@@ -33,6 +33,10 @@ inline constexpr long double LedLowPowerCurrent = 0.002L;
 // Forward voltage of list position colorIndex; the red one for any index outside the table.
 long double ForwardVoltage(int colorIndex);
 
+// Forward voltage of count LEDs of that colour in series: the nearest number to their decimal
+// sum (3 x 2.1 V: 6.3 V), as a supply typed as that sum reads. One LED: ForwardVoltage.
+long double SeriesForwardVoltage(int colorIndex, int count);
+
 // The LED tab's results.
 struct TLedResult {
   // Ohms, snapped to E24 when asked; none when the supply is below the LED's voltage. Zero when

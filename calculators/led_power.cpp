@@ -44,7 +44,8 @@ TQuantity PowerRating(long double watts) {
   for (long double rating : kRatings) {
     if (rating >= kDerating * watts) return Number(rating);
   }
-  return NoNumber();
+  if (std::isnan(watts)) return NoNumber();
+  return Beyond(TLimit::kAboveLargestRating, kRatings.back() / kDerating);
 }
 
 }  // namespace Calculators

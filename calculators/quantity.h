@@ -11,13 +11,28 @@ namespace Calculators {
 struct TQuantity {
   long double value = 0.0L;
   bool valid = false;
+  // Without a number: the limit that leaves none where one was asked for (kNone: nothing was
+  // asked, such as an empty entry), and the figure that limit is about.
+  enum class TLimit {
+    kNone,
+    kSupplyTooLow,        // the supply does not reach the LEDs' voltage; bound: how many LEDs
+    kAboveLargestRating,  // more watts than the largest rating takes; bound: those watts
+    kNotAboveOwnVoltage,  // a regulator asked for no more than its own voltage; bound: volts
+    kInputAboveMaximum,   // the input needed is above the part's highest; bound: volts
+    kNotAbovePinCurrent,  // a regulator asked for no more than its pin's current; bound: amperes
+  } limit = TLimit::kNone;
+  long double bound = 0.0L;
 };
+using TLimit = TQuantity::TLimit;
 
 inline constexpr TQuantity Number(long double value) {
   return {value, true};
 }
 inline constexpr TQuantity NoNumber() {
   return {};
+}
+inline constexpr TQuantity Beyond(TLimit limit, long double bound) {
+  return {0.0L, false, limit, bound};
 }
 
 }  // namespace Calculators

@@ -33,8 +33,12 @@ bool IsFixedRegulator(int regulatorIndex) {
 TRegulatorResult ComputeVoltageGroup(int regulatorIndex, const TRegulatorData& data,
                                      std::optional<long double> volts, bool e24) {
   TRegulatorResult result;
+  if (!volts || *volts == 0.0L) return result;
   // A regulator cannot go below its own voltage; NaN fails the comparison too.
-  if (!volts || *volts == 0.0L || !(*volts > data.RefVoltage)) return result;
+  if (!(*volts > data.RefVoltage)) {
+    result.VoltageResistor = Beyond(TLimit::kNotAboveOwnVoltage, data.RefVoltage);
+    return result;
+  }
   const long double wanted = *volts;
   const bool fixed = IsFixedRegulator(regulatorIndex);
 
@@ -55,7 +59,9 @@ TRegulatorResult ComputeVoltageGroup(int regulatorIndex, const TRegulatorData& d
   // The input must stay the dropout above the output; a part that cannot take that much input
   // cannot give this output at all.
   const long double minimumInput = obtained + data.DropoutVoltage;
-  if (minimumInput <= data.MaxInputVoltage) result.MinInputVoltage = Number(minimumInput);
+  result.MinInputVoltage = minimumInput <= data.MaxInputVoltage
+                               ? Number(minimumInput)
+                               : Beyond(TLimit::kInputAboveMaximum, data.MaxInputVoltage);
   return result;
 }
 
@@ -66,7 +72,11 @@ TRegulatorResult ComputeCurrentGroup(const TRegulatorData& data,
   const long double wanted = *milliamps / 1000.0L;
   // The pin current alone already flows to the load: a current at or below it would need an
   // infinite or negative resistor.
-  if (!(wanted > data.PinCurrent)) return result;
+  if (!(wanted > data.PinCurrent)) {
+    result.CurrentResistor = result.ResistorPower = result.ResistorRating =
+        Beyond(TLimit::kNotAbovePinCurrent, data.PinCurrent);
+    return result;
+  }
 
   long double resistor = data.RefVoltage / (wanted - data.PinCurrent);
   if (e24) resistor = QzStrings::RoundToESeries(24, resistor);

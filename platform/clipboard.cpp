@@ -2,6 +2,8 @@
 // Copying what a window shows to the clipboard: Ctrl+Shift+C and a right-click menu.
 #include "platform/clipboard.h"
 
+#include <algorithm>
+
 #include <gdk/gdkkeysyms.h>
 
 #include "base/glib_ptr.h"
@@ -66,6 +68,36 @@ bool Under(GtkWidget* control, GtkWindow* window, const GdkEventButton* event) {
   return x >= 0 && y >= 0 && x < box.width && y < box.height;
 }
 
+// Whether the pointer of a button event lies within the box that holds the text's control and
+// the rest of its row.
+bool UnderRow(const TCopyable& text, GtkWindow* window, const GdkEventButton* event) {
+  gint originX = 0;
+  gint originY = 0;
+  gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(window)), &originX, &originY);
+  const gint x = static_cast<gint>(event->x_root) - originX;
+  const gint y = static_cast<gint>(event->y_root) - originY;
+  bool found = false;
+  gint left = 0, top = 0, right = 0, bottom = 0;
+  std::vector<GtkWidget*> widgets = text.row;
+  widgets.push_back(text.control);
+  for (GtkWidget* widget : widgets) {
+    gint wx = 0;
+    gint wy = 0;
+    if (!widget || !gtk_widget_is_drawable(widget) ||
+        !gtk_widget_translate_coordinates(widget, GTK_WIDGET(window), 0, 0, &wx, &wy)) {
+      continue;
+    }
+    GtkAllocation box;
+    gtk_widget_get_allocation(widget, &box);
+    left = found ? std::min(left, wx) : wx;
+    top = found ? std::min(top, wy) : wy;
+    right = found ? std::max(right, wx + box.width) : wx + box.width;
+    bottom = found ? std::max(bottom, wy + box.height) : wy + box.height;
+    found = true;
+  }
+  return found && x >= left && y >= top && x < right && y < bottom;
+}
+
 void ShowMenu(TCopier& copier, const GdkEventButton* event) {
   if (!copier.menu) {
     copier.menu = gtk_menu_new();
@@ -95,7 +127,11 @@ gboolean ButtonPressed(GtkWidget*, GdkEventButton* event, gpointer data) {
   bool shown = false;
   Guarded([&] {
     for (const TCopyable& text : copier->copying.shown()) {
-      if (!Under(text.control, copier->window, event)) continue;
+      // A control that takes no click cannot be right-clicked itself: its row stands for it.
+      const bool onIt = Under(text.control, copier->window, event) ||
+                        (text.control && !gtk_widget_is_sensitive(text.control) &&
+                         UnderRow(text, copier->window, event));
+      if (!onIt) continue;
       copier->clicked = text.text;
       ShowMenu(*copier, event);
       shown = true;
@@ -103,6 +139,32 @@ gboolean ButtonPressed(GtkWidget*, GdkEventButton* event, gpointer data) {
     }
   });
   return shown;
+}
+
+// A text entry's own menu (cut, copy, paste) offers the window's texts too: a result beside the
+// entry may be one that takes no click.
+void AddCopyAllItem(GtkEntry*, GtkMenu* menu, gpointer data) {
+  Guarded([&] {
+    auto* copier = static_cast<TCopier*>(data);
+    GtkWidget* separator = gtk_separator_menu_item_new();
+    GtkWidget* all = gtk_menu_item_new_with_label(copier->copying.copyAll.c_str());
+    g_signal_connect(all, "activate", G_CALLBACK(CopyAllChosen), copier);
+    gtk_accel_label_set_accel_closure(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(all))),
+                                      copier->copyAllKey);
+    gtk_widget_show(separator);
+    gtk_widget_show(all);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), separator);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), all);
+  });
+}
+
+void OfferInEntryMenus(GtkWidget* widget, gpointer copier) {
+  if (GTK_IS_ENTRY(widget)) {
+    g_signal_connect(widget, "populate-popup", G_CALLBACK(AddCopyAllItem), copier);
+  }
+  if (GTK_IS_CONTAINER(widget)) {
+    gtk_container_forall(GTK_CONTAINER(widget), OfferInEntryMenus, copier);
+  }
 }
 
 void FreeCopier(gpointer copier) {
@@ -142,6 +204,7 @@ void EnableCopying(GtkWindow* window, TCopying copying) {
   // Labels and pictures have no window of their own: their clicks reach the window.
   gtk_widget_add_events(GTK_WIDGET(window), GDK_BUTTON_PRESS_MASK);
   g_signal_connect(window, "button-press-event", G_CALLBACK(ButtonPressed), copier);
+  OfferInEntryMenus(GTK_WIDGET(window), copier);
 }
 
 }  // namespace Platform

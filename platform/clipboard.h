@@ -17,6 +17,9 @@ struct TCopyable {
   GtkWidget* control = nullptr;
   std::string caption;
   std::string text;
+  // The widgets of its row beside it (its caption, its unit). A control that takes no click (a
+  // disabled entry) is offered by a right-click anywhere on its row that reaches the window.
+  std::vector<GtkWidget*> row = {};
 };
 
 // One line per text: its caption, a tab, the text, and a line feed.
@@ -41,7 +44,7 @@ struct TCopying {
 
 // Ctrl+Shift+C, from anywhere in the window, copies every text shown; a right-click on the
 // control showing one of them opens a menu offering that text alone or all of them. No control
-// takes the focus for it.
+// takes the focus for it. The menu of every text entry of the window offers them all too.
 void EnableCopying(GtkWindow* window, TCopying copying);
 
 }  // namespace Platform

@@ -49,6 +49,8 @@ void TLedTab::Loaded(const Platform::TForm& form) {
   Bands.reset();
   BandsPicture.reset();
   g_signal_connect(LedBandsImage, "map", G_CALLBACK(BandsImageMapped), this);
+  LedCount = 1;
+  g_signal_connect(LedCountSpinEdit, "input", G_CALLBACK(LedCountInput), this);
   // The bands' picture is named by their words, as a picture that says something, not an icon
   // (the toolkit's role for every picture).
   Accessibility::SetCaption(GTK_WIDGET(LedBandsImage), ResultControls().Control("LedBandsLabel"));
@@ -96,9 +98,16 @@ void TLedTab::LedChange(GObject*) {
   const long double supply = reading.special ? 0.0L : reading.value;
   const bool lowPower = IsTicked(LedLPCheckBox);
   const bool e24 = IsTicked(LedNormCheckBox);
-  const int count = gtk_spin_button_get_value_as_int(LedCountSpinEdit);
+  // The count follows its text as it is typed; a text that is not a count yet keeps it.
+  GtkAdjustment* counts = gtk_spin_button_get_adjustment(LedCountSpinEdit);
+  if (const std::optional<int> typed =
+          EntryRules::ReadCount(gtk_entry_get_text(GTK_ENTRY(LedCountSpinEdit)),
+                                static_cast<int>(gtk_adjustment_get_lower(counts)),
+                                static_cast<int>(gtk_adjustment_get_upper(counts)))) {
+    LedCount = *typed;
+  }
   const Calculators::TLedResult result =
-      Calculators::ComputeLed(colour, supply, lowPower, e24, count);
+      Calculators::ComputeLed(colour, supply, lowPower, e24, LedCount);
   ResultControls().Show(result);
   // The bands drawn, as their words say them.
   ShowBands(result.Bands.valid ? Calculators::FourBandCode(result.Bands.value) : std::nullopt);
@@ -124,6 +133,20 @@ void TLedTab::BandsImageMapped(GtkWidget* image, gpointer tab) {
     self->BandsPicture.emplace(gdk_pixbuf_get_width(picture), gdk_pixbuf_get_height(picture));
     self->PaintBands();
   });
+}
+
+// The count field's text read as it is left (Tab, Return, an arrow, a click elsewhere), in
+// place of the toolkit's reading, which makes 1 of any text that is not a number.
+gint TLedTab::LedCountInput(GtkSpinButton* spin, gdouble* value, gpointer tab) {
+  GtkAdjustment* counts = gtk_spin_button_get_adjustment(spin);
+  *value = gtk_adjustment_get_value(counts);
+  Platform::Guarded([&] {
+    auto* self = static_cast<TLedTab*>(tab);
+    *value = EntryRules::CountWhenLeft(gtk_entry_get_text(GTK_ENTRY(spin)), self->LedCount,
+                                       static_cast<int>(gtk_adjustment_get_lower(counts)),
+                                       static_cast<int>(gtk_adjustment_get_upper(counts)));
+  });
+  return TRUE;
 }
 
 }  // namespace Tabs

@@ -43,6 +43,11 @@ class TLedTab : public TTabOf<Calculators::TLedResult> {
   void ShowBands(const std::optional<Images::TBands>& bands);
   void PaintBands();
   static void BandsImageMapped(GtkWidget* image, gpointer tab);
+  static gint LedCountInput(GtkSpinButton* spin, gdouble* value, gpointer tab);
+
+  // The LEDs in series the tab computes with: the count field's text while it is one, else the
+  // last count it held.
+  int LedCount = 1;
 
   // The bands LedBandsImage shows. Its resistor is drawn, at the image's size, when the LED page
   // is first shown (a start-up that never shows it never draws it); from then on the picture is

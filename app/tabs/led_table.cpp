@@ -30,8 +30,9 @@ constexpr TRow<TLedResult> kLedResults[] = {
     {{"LedRatingUnitLabel", "LedRatingLabel", nullptr, nullptr},
      &TLedResult::Rating,
      {N::kRating, "", "%s W", "---"}},
-    // The bands are the recommended resistor's.
-    {{"LedBandsLabel", "LedResistorLabel", nullptr, nullptr},
+    // The recommended resistor's bands, their words where a caption would be: named on their own,
+    // so that they are not read or copied as a second recommended resistor.
+    {{"LedBandsLabel", nullptr, nullptr, nullptr, "Code couleur"},
      &TLedResult::Bands,
      {N::kBandWords, "", "%s", ""}},
 };

@@ -21,7 +21,7 @@ void AnnounceTab(const Platform::TForm& form, const Results::TTabPlaces& tab) {
   auto widget = [&form](const char* id) { return id ? GTK_WIDGET(form.Find(id)) : nullptr; };
   auto captioned = [&widget](const Results::TPlace& place) {
     return Accessibility::TCaptioned{widget(place.control), widget(place.caption),
-                                     widget(place.unit), widget(place.group)};
+                                     widget(place.unit), widget(place.group), place.name};
   };
   std::vector<Accessibility::TCaptioned> inputs;
   for (const Results::TPlace& input : tab.inputs) inputs.push_back(captioned(input));

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/glib_ptr.h"
 #include "platform/error_report.h"
 #include "tests/app/main_window_fixture.h"
 
@@ -230,12 +231,7 @@ const TControl kControls[] = {
     {"LedVoltageComboBoxEntry", ATK_ROLE_TEXT, "Tension, V", "", {}},
     {"LedVoltageUnitLabel", ATK_ROLE_LABEL, "V", "", {}},
     {"LedLPCheckBox", ATK_ROLE_CHECK_BOX, "Basse consommation (2 mA)", "", {}},
-    // The recommended resistor's caption also names its bands.
-    {"LedResistorLabel",
-     ATK_ROLE_LABEL,
-     "Résistance conseillée",
-     "",
-     {"LedBandsLabel", "LedResistorUnitLabel"}},
+    {"LedResistorLabel", ATK_ROLE_LABEL, "Résistance conseillée", "", {"LedResistorUnitLabel"}},
     {"LedResistorUnitLabel", ATK_ROLE_LABEL, kItsValue, "LedResistorLabel", {}},
     {"LedNormCheckBox", ATK_ROLE_CHECK_BOX, "Valeur normalisée (E24, 5 %)", "", {}},
     {"LedCurrentLabel", ATK_ROLE_LABEL, "Courant", "", {"LedCurrentUnitLabel"}},
@@ -245,7 +241,7 @@ const TControl kControls[] = {
     {"LedRatingLabel", ATK_ROLE_LABEL, "Puissance nominale conseillée", "", {"LedRatingUnitLabel"}},
     {"LedRatingUnitLabel", ATK_ROLE_LABEL, kItsValue, "LedRatingLabel", {}},
     // The bands in words, which also name their picture.
-    {"LedBandsLabel", ATK_ROLE_LABEL, kItsValue, "LedResistorLabel", {"LedBandsImage"}},
+    {"LedBandsLabel", ATK_ROLE_LABEL, kItsValue, "", {"LedBandsImage"}},
     {"LedBandsImage", ATK_ROLE_IMAGE, kItsCaption, "LedBandsLabel", {}},
     {"LedCountLabel", ATK_ROLE_LABEL, "LEDs en série", "", {"LedCountSpinEdit"}},
     {"LedCountSpinEdit", ATK_ROLE_SPIN_BUTTON, "LEDs en série", "LedCountLabel", {}},
@@ -476,7 +472,7 @@ TEST_F(Accessibility, ANewResultIsReadOutThroughTheFocusedInput) {
        },
        "LedCountSpinEdit", "Up", nullptr,
        "Résistance conseillée 75.0 Ω, Courant 20.0 mA, Puissance dissipée 30.0 mW, "
-       "Puissance nominale conseillée ⅛ W, Résistance conseillée violet, vert, noir, or"},
+       "Puissance nominale conseillée ⅛ W, Code couleur violet, vert, noir, or"},
       {"LedTabSheet",
        [&] {
          setList("LedColorComboBox", 1);
@@ -487,13 +483,13 @@ TEST_F(Accessibility, ANewResultIsReadOutThroughTheFocusedInput) {
        },
        "LedColorComboBox", "Down", nullptr,
        "Résistance conseillée 510.0 Ω, Courant 19.6 mA, Puissance dissipée 196.1 mW, "
-       "Puissance nominale conseillée ½ W, Résistance conseillée vert, marron, marron, or"},
+       "Puissance nominale conseillée ½ W, Code couleur vert, marron, marron, or"},
       {"LedTabSheet", [] {}, "LedVoltageComboBoxEntry", nullptr, "9",
        "Résistance conseillée 360.0 Ω, Courant 19.4 mA, Puissance dissipée 136.1 mW, "
-       "Puissance nominale conseillée ½ W, Résistance conseillée orange, bleu, marron, or"},
+       "Puissance nominale conseillée ½ W, Code couleur orange, bleu, marron, or"},
       {"LedTabSheet", [] {}, "LedLPCheckBox", "space", nullptr,
        "Résistance conseillée 3.6 kΩ, Courant 1.9 mA, Puissance dissipée 13.6 mW, "
-       "Puissance nominale conseillée ⅛ W, Résistance conseillée orange, bleu, rouge, or"},
+       "Puissance nominale conseillée ⅛ W, Code couleur orange, bleu, rouge, or"},
       {"RegulatorTabSheet",
        [&] {
          setList("RegulComboBox", 1);
@@ -513,6 +509,45 @@ TEST_F(Accessibility, ANewResultIsReadOutThroughTheFocusedInput) {
        "RegulComboBox", "Down", nullptr,
        "Régulation de tension, Résistance conseillée 820.00 Ω, Tension 9.10 V, "
        "Tension d'entrée minimale 11.10 V, Régulation de courant, Résistance conseillée ---, "
+       "Puissance dissipée ---, Puissance nominale conseillée ---"},
+      // A "---" left by a limit is followed by its reason, said once for the results it empties.
+      {"LedTabSheet",
+       [&] {
+         setList("LedColorComboBox", 8);
+         setText("LedVoltageComboBoxEntry", "12");
+         tick("LedLPCheckBox", false);
+         tick("LedNormCheckBox", true);
+         gtk_spin_button_set_value(GTK_SPIN_BUTTON(W("LedCountSpinEdit")), 3);
+       },
+       "LedCountSpinEdit", "Up", nullptr,
+       "Résistance conseillée ---, la tension ne suffit pas pour 4 LEDs, Courant 20.0 mA, "
+       "Puissance dissipée ---, Puissance nominale conseillée ---"},
+      // The texts stay "---", the reason changes.
+      {"LedTabSheet", [] {}, "LedCountSpinEdit", "Up", nullptr,
+       "Résistance conseillée ---, la tension ne suffit pas pour 5 LEDs, Courant 20.0 mA, "
+       "Puissance dissipée ---, Puissance nominale conseillée ---"},
+      {"LedTabSheet",
+       [&] {
+         setList("LedColorComboBox", 1);
+         gtk_spin_button_set_value(GTK_SPIN_BUTTON(W("LedCountSpinEdit")), 1);
+         tick("LedNormCheckBox", false);
+       },
+       "LedVoltageComboBoxEntry", nullptr, "300",
+       "Résistance conseillée 14.9 kΩ, Courant 20.0 mA, Puissance dissipée 6.0 W, "
+       "Puissance nominale conseillée ---, plus de 5 W à dissiper : pas de résistance courante"},
+      {"RegulatorTabSheet",
+       [&] {
+         setList("RegulComboBox", 1);
+         setText("VoltageRegulEdit", "");
+       },
+       "VoltageRegulEdit", nullptr, "3",
+       "Résistance conseillée ---, la tension doit dépasser les 5 V du régulateur, "
+       "Tension d'entrée minimale ---"},
+      {"RegulatorTabSheet", [&] { setList("RegulComboBox", 0); }, "VoltageRegulEdit", nullptr, "39",
+       "Résistance conseillée 7.50 kΩ, Tension 40.69 V, Tension d'entrée minimale ---, "
+       "l'entrée dépasserait les 40 V que supporte le régulateur"},
+      {"RegulatorTabSheet", [&] { setList("RegulComboBox", 1); }, "CurrentRegulEdit", nullptr, "4",
+       "Résistance conseillée ---, le courant doit dépasser les 5 mA que consomme le régulateur, "
        "Puissance dissipée ---, Puissance nominale conseillée ---"},
   };
   for (const auto& c : kCases) {
@@ -555,9 +590,85 @@ TEST_F(Accessibility, ANewResultIsReadOutThroughTheFocusedInput) {
       }
     }
   }
-  // The other tests start from empty regulator entries.
+  // The other tests start from empty regulator entries, and the LED tab as at start-up.
   setText("VoltageRegulEdit", "");
   setText("CurrentRegulEdit", "");
+  setText("LedVoltageComboBoxEntry", "12");
+  tick("LedNormCheckBox", true);
+}
+
+// A result left without a figure by a limit says why, as its tooltip and its accessible
+// description; a figure, and a "---" for want of input, say nothing of the kind.
+TEST_F(Accessibility, ALimitSaysWhyAndAFigureDoesNot) {
+  const auto set = [](const char* id, const char* text) {
+    if (GTK_IS_COMBO_BOX(W(id))) {
+      gtk_combo_box_set_active(GTK_COMBO_BOX(W(id)), std::stoi(text));
+    } else if (GTK_IS_SPIN_BUTTON(W(id))) {
+      gtk_spin_button_set_value(GTK_SPIN_BUTTON(W(id)), std::stoi(text));
+    } else {
+      gtk_entry_set_text(GTK_ENTRY(W(id)), text);
+    }
+  };
+  const struct {
+    const char* input;
+    const char* value;
+    std::vector<std::pair<const char*, std::string>> said;  // result, reason ("": none)
+  } kCases[] = {
+      {"LedColorComboBox", "8", {{"LedResistorUnitLabel", ""}, {"LedRatingUnitLabel", ""}}},
+      {"LedCountSpinEdit",
+       "4",
+       {{"LedResistorUnitLabel", "la tension ne suffit pas pour 4 LEDs"},
+        {"LedCurrentUnitLabel", ""},
+        {"LedPowerUnitLabel", "la tension ne suffit pas pour 4 LEDs"},
+        {"LedRatingUnitLabel", "la tension ne suffit pas pour 4 LEDs"}}},
+      {"LedVoltageComboBoxEntry", "", {{"LedResistorUnitLabel", ""}, {"LedRatingUnitLabel", ""}}},
+      {"LedCountSpinEdit", "1", {{"LedResistorUnitLabel", ""}}},
+      {"LedVoltageComboBoxEntry",
+       "2",
+       {{"LedResistorUnitLabel", "la tension ne suffit pas pour la LED"}}},
+      {"LedColorComboBox", "1", {{"LedResistorUnitLabel", ""}}},  // red on 2 V: 10.0 Ω
+      {"LedVoltageComboBoxEntry",
+       "300",
+       {{"LedPowerUnitLabel", ""},
+        {"LedRatingUnitLabel", "plus de 5 W à dissiper : pas de résistance courante"}}},
+      {"LedVoltageComboBoxEntry", "12", {{"LedRatingUnitLabel", ""}}},
+      {"RegulComboBox", "1", {{"VoltageRegulResistorUnitLabel", ""}}},
+      {"VoltageRegulEdit",
+       "5",
+       {{"VoltageRegulResistorUnitLabel", "la tension doit dépasser les 5 V du régulateur"},
+        {"VoltageRegulInputUnitLabel", ""}}},
+      {"VoltageRegulEdit",
+       "34",
+       {{"VoltageRegulResistorUnitLabel", ""},
+        {"VoltageRegulInputUnitLabel",
+         "l'entrée dépasserait les 35 V que supporte le régulateur"}}},
+      {"CurrentRegulEdit",
+       "5",
+       {{"CurrentRegulResistorUnitLabel",
+         "le courant doit dépasser les 5 mA que consomme le régulateur"},
+        {"CurrentRegulRatingUnitLabel",
+         "le courant doit dépasser les 5 mA que consomme le régulateur"}}},
+      {"RegulComboBox",
+       "0",
+       {{"CurrentRegulResistorUnitLabel", ""}, {"CurrentRegulRatingUnitLabel", ""}}},
+      {"CurrentRegulEdit", "", {{"CurrentRegulResistorUnitLabel", ""}}},
+      {"VoltageRegulEdit", "", {{"VoltageRegulResistorUnitLabel", ""}}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.input) + " " + c.value);
+    set(c.input, c.value);
+    Pump(20);
+    for (const auto& [result, reason] : c.said) {
+      SCOPED_TRACE(result);
+      Base::TGlibString tooltip(gtk_widget_get_tooltip_text(W(result)));
+      EXPECT_EQ(tooltip ? tooltip.get() : "", reason);
+      const gchar* description = atk_object_get_description(gtk_widget_get_accessible(W(result)));
+      EXPECT_EQ(description ? description : "", reason);
+      if (!reason.empty()) {
+        EXPECT_EQ(LabelText(result), "---");
+      }
+    }
+  }
 }
 
 // Tabbing into the tab strip after the page was switched from inside a page announces the

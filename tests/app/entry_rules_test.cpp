@@ -3,6 +3,7 @@
 #include "app/entry_rules.h"
 
 #include <clocale>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,69 @@ TEST(ReadNumber, IgnoresTheLocale) {
   EXPECT_EQ(EntryRules::ReadNumber("1.5").value, 1.5L);
   EXPECT_THROW(EntryRules::ReadNumber("1,5"), QzStrings::EConvertError);
   std::setlocale(LC_ALL, "C");
+}
+
+// The LED count field (1 to 20) as it is typed into: only a count in range changes the count.
+TEST(ReadCount, DigitsWithinRangeOnly) {
+  const struct {
+    const char* text;
+    std::optional<int> count;
+  } kCases[] = {
+      {"1", 1},
+      {"3", 3},
+      {"20", 20},
+      {"007", 7},
+      {"", std::nullopt},
+      {"0", std::nullopt},
+      {"00", std::nullopt},
+      {"21", std::nullopt},
+      {"99999999999999999999999", std::nullopt},
+      {"-3", std::nullopt},
+      {"+3", std::nullopt},
+      {"3.7", std::nullopt},
+      {"1e1", std::nullopt},
+      {" 5 ", std::nullopt},
+      {"abc", std::nullopt},
+      {"5 ", std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(EntryRules::ReadCount(c.text, 1, 20), c.count);
+  }
+}
+
+// Leaving the field: whole numbers come within range, any other text back to the count held.
+TEST(CountWhenLeft, WholeNumbersClampedOtherTextsKeepTheCount) {
+  const struct {
+    const char* text;
+    int held;
+    int count;
+  } kCases[] = {
+      {"3", 1, 3},
+      {"007", 5, 7},
+      {"0", 5, 1},
+      {"-3", 5, 1},
+      {"-0", 5, 1},
+      {"+4", 5, 4},
+      {"21", 5, 20},
+      {"25", 5, 20},
+      {"99999999999999999999999", 5, 20},
+      {"-99999999999999999999999", 5, 1},
+      {"", 5, 5},
+      {"abc", 5, 5},
+      {"3.7", 5, 5},
+      {"1e1", 5, 5},
+      {" 5 ", 7, 7},
+      {"-", 5, 5},
+      {"+", 5, 5},
+      {"--3", 5, 5},
+      {"3-", 5, 5},
+      {"12abc", 4, 4},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(EntryRules::CountWhenLeft(c.text, c.held, 1, 20), c.count);
+  }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -281,6 +283,11 @@ void ExpectTableMatchesPage(const Tabs::TTabUnit& unit) {
   EXPECT_EQ(ControlsInNoRow(page, tab), std::vector<std::string>{});
   // The results as shown, in reading order: caption, text and unit, as a copy would take them.
   const std::vector<TShownResult> shown = unit.Shown();
+  const bool severalGroups =
+      std::any_of(tab.results.begin(), tab.results.end(), [&](const Results::TPlace& place) {
+        return (place.group ? place.group : std::string()) !=
+               (tab.results[0].group ? tab.results[0].group : std::string());
+      });
   ASSERT_EQ(shown.size(), tab.results.size());
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const Results::TPlace& place = tab.results[i];
@@ -288,7 +295,18 @@ void ExpectTableMatchesPage(const Tabs::TTabUnit& unit) {
     GtkWidget* control = W(place.control);
     EXPECT_EQ(shown[i].text,
               GTK_IS_ENTRY(control) ? EntryText(place.control) : LabelText(place.control));
-    EXPECT_EQ(shown[i].caption, place.caption ? WidgetText(place.caption) : "");
+    // The caption shown, or the name of a result with none; after its group's title where the
+    // tab has several groups, whose captions repeat.
+    const std::string caption = place.caption ? WidgetText(place.caption)
+                                : place.name  ? place.name
+                                              : "";
+    std::string group;
+    if (place.group && severalGroups) {
+      group = g_strstrip(
+          Base::TGlibString(g_strdup(gtk_frame_get_label(GTK_FRAME(W(place.group))))).get());
+      group += " : ";
+    }
+    EXPECT_EQ(shown[i].caption, group + caption);
     EXPECT_EQ(shown[i].unit, place.unit ? LabelText(place.unit) : "");
   }
 }
@@ -606,16 +624,22 @@ TEST_F(MainWindow, CopiesTheResultsOfTheTabInFront) {
       {"CodeTabSheet", "CodeComboBox", nullptr, nullptr, "Hauteur de rail\t2.54 mm\n"},
       {"LedTabSheet", "LedCountSpinEdit", nullptr, nullptr,
        "Résistance conseillée\t560.0 Ω\nCourant\t18.4 mA\nPuissance dissipée\t189.4 mW\n"
-       "Puissance nominale conseillée\t½ W\nRésistance conseillée\tvert, bleu, marron, or\n"},
+       "Puissance nominale conseillée\t½ W\nCode couleur\tvert, bleu, marron, or\n"},
       // Empty entries: "---" where a result has a no-result text, nothing where it is blank.
       {"RegulatorTabSheet", "RegulComboBox", nullptr, nullptr,
-       "Résistance conseillée\t---\nTension d'entrée minimale\t---\n"
-       "Résistance conseillée\t---\nPuissance dissipée\t---\n"
-       "Puissance nominale conseillée\t---\n"},
+       "Régulation de tension : Résistance conseillée\t---\n"
+       "Régulation de tension : Tension d'entrée minimale\t---\n"
+       "Régulation de courant : Résistance conseillée\t---\n"
+       "Régulation de courant : Puissance dissipée\t---\n"
+       "Régulation de courant : Puissance nominale conseillée\t---\n"},
       {"RegulatorTabSheet", "CurrentRegulEdit", "5", "10",
-       "Résistance conseillée\t750.00 Ω\nTension\t5.19 V\nTension d'entrée minimale\t8.19 V\n"
-       "Résistance conseillée\t130.0 Ω\nCourant\t9.7 mA\nPuissance dissipée\t12.0 mW\n"
-       "Puissance nominale conseillée\t⅛ W\n"},
+       "Régulation de tension : Résistance conseillée\t750.00 Ω\n"
+       "Régulation de tension : Tension\t5.19 V\n"
+       "Régulation de tension : Tension d'entrée minimale\t8.19 V\n"
+       "Régulation de courant : Résistance conseillée\t130.0 Ω\n"
+       "Régulation de courant : Courant\t9.7 mA\n"
+       "Régulation de courant : Puissance dissipée\t12.0 mW\n"
+       "Régulation de courant : Puissance nominale conseillée\t⅛ W\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.page) + " from " + c.focus);
@@ -626,25 +650,37 @@ TEST_F(MainWindow, CopiesTheResultsOfTheTabInFront) {
     ShowPage(c.page);
     Focus(W(c.focus));
     PressKey("c", "Control_L", "Shift_L");
-    EXPECT_EQ(ClipboardOfAnotherClient(), c.copied);
+    const std::optional<std::string> copied = ClipboardOfAnotherClient();
+    EXPECT_EQ(copied, c.copied);
+    // Each line stands alone in a parts list: no caption twice.
+    std::set<std::string> captions;
+    std::istringstream lines(copied.value_or(""));
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_TRUE(captions.insert(line.substr(0, line.find('\t'))).second) << line;
+    }
   }
   TypeInto("VoltageRegulEdit", "");
   TypeInto("CurrentRegulEdit", "");
 }
 
-// The window's copy menu while it is shown; nullptr otherwise.
-GtkWidget* ShownCopyMenu() {
+// The menu shown while it is, attached to the widget (an entry's own menu); nullptr otherwise.
+GtkWidget* ShownMenuOf(GtkWidget* widget) {
   GList* windows = gtk_window_list_toplevels();
   GtkWidget* menu = nullptr;
   for (GList* w = windows; w && !menu; w = w->next) {
     GtkWidget* child = gtk_bin_get_child(GTK_BIN(w->data));
     if (child && GTK_IS_MENU(child) && gtk_widget_get_mapped(child) &&
-        gtk_menu_get_attach_widget(GTK_MENU(child)) == GTK_WIDGET(MainForm->Window())) {
+        gtk_menu_get_attach_widget(GTK_MENU(child)) == widget) {
       menu = child;
     }
   }
   g_list_free(windows);
   return menu;
+}
+
+// The window's copy menu while it is shown; nullptr otherwise.
+GtkWidget* ShownCopyMenu() {
+  return ShownMenuOf(GTK_WIDGET(MainForm->Window()));
 }
 
 GtkWidget* MenuItem(GtkWidget* menu, const std::string& label) {
@@ -675,7 +711,7 @@ TEST_F(MainWindow, RightClickOnAResultCopiesItOrTheTab) {
       {"LedBandsLabel", "Copier", "vert, bleu, marron, or"},
       {"LedCurrentUnitLabel", "Copier les résultats",
        "Résistance conseillée\t560.0 Ω\nCourant\t18.4 mA\nPuissance dissipée\t189.4 mW\n"
-       "Puissance nominale conseillée\t½ W\nRésistance conseillée\tvert, bleu, marron, or\n"},
+       "Puissance nominale conseillée\t½ W\nCode couleur\tvert, bleu, marron, or\n"},
   };
   for (const auto& c : kClicks) {
     SCOPED_TRACE(c.result);
@@ -691,6 +727,47 @@ TEST_F(MainWindow, RightClickOnAResultCopiesItOrTheTab) {
   // A caption is not a result.
   Click(W("LedPowerLabel"), 3);
   EXPECT_FALSE(WaitUntil([] { return ShownCopyMenu() != nullptr; }, 500));
+}
+
+// The scale's computed size sits in a disabled entry, which takes no click: a right-click on its
+// row (its unit beside it) offers it, and the typed entry's own menu, as every entry's, offers
+// the tab's results. Real clicks, read back by another client.
+TEST_F(MainWindow, TheComputedSizeCanBeCopiedWithTheMouse) {
+  SelectScale(10);
+  ChooseDirection("RealRadioButton");
+  TypeInto("RealEdit", "8.7");
+  ASSERT_EQ(EntryText("ReduceEdit"), "100.0");
+  const std::string both = "Réel\t8.7 m\nRéduit\t100.0 mm\n";
+  // On the computed field's row.
+  Click(W("ReduceUnitLabel"), 3);
+  GtkWidget* menu = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (menu = ShownCopyMenu()) != nullptr; }, 2000)) << "no menu";
+  Pump(50);
+  Click(MenuItem(menu, "Copier"));
+  ASSERT_TRUE(WaitUntil([] { return ShownCopyMenu() == nullptr; }, 2000));
+  EXPECT_EQ(ClipboardOfAnotherClient(), "100.0 mm");
+  // Not on the typed field's row: it takes clicks, and its unit is no result.
+  Click(W("RealUnitLabel"), 3);
+  EXPECT_FALSE(WaitUntil([] { return ShownCopyMenu() != nullptr; }, 500));
+  // The typed entry's own menu, and the LED supply's.
+  for (const char* entry : {"RealEdit", "LedVoltageComboBoxEntry"}) {
+    SCOPED_TRACE(entry);
+    if (std::string(entry) == "LedVoltageComboBoxEntry") ShowPage("LedTabSheet");
+    Click(W(entry), 3);
+    ASSERT_TRUE(WaitUntil([&] { return (menu = ShownMenuOf(W(entry))) != nullptr; }, 2000))
+        << "no menu";
+    ASSERT_NE(MenuItem(menu, "Copier les résultats"), nullptr);
+    Pump(50);
+    Click(MenuItem(menu, "Copier les résultats"));
+    ASSERT_TRUE(WaitUntil([&] { return ShownMenuOf(W(entry)) == nullptr; }, 2000));
+    const std::optional<std::string> copied = ClipboardOfAnotherClient();
+    if (std::string(entry) == "RealEdit") {
+      EXPECT_EQ(copied, both);
+    } else {
+      EXPECT_EQ(copied.value_or("").rfind("Résistance conseillée\t", 0), 0u) << *copied;
+    }
+  }
+  ShowPage("EchelleTabSheet");
 }
 
 TEST_F(MainWindow, ScaleItemsKeepTheirLeadingBlanks) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -523,6 +524,93 @@ TEST_F(Tabs, LedsInSeriesInTheWindow) {
     EXPECT_EQ(ShownBandColours(), c.bands);
   }
   EXPECT_EQ(Count(), 1);
+  ResetLedTab();
+}
+
+// The count recomputes the tab as it is typed, before the field is left, and a copy taken then
+// holds those figures; a text that is not a count yet (empty, "30") changes nothing.
+TEST_F(Tabs, LedCountCountsAsItIsTyped) {
+  ResetLedTab();
+  PickWithKeys("LedColorComboBox", 8);  // white on 12 V
+  SetCount(1);
+  ASSERT_EQ(LabelText("LedResistorUnitLabel"), "430.0 Ω");
+  GtkWidget* spin = W("LedCountSpinEdit");
+  Focus(spin);
+  ASSERT_TRUE(ClearFocusedEntry(spin));
+  const struct {
+    const char* key;  // typed, or pressed by its name
+    const char* text;
+    const char* resistor;
+  } kSteps[] = {
+      {nullptr, "", "430.0 Ω"},     {"3", "3", "75.0 Ω"},          {"0", "30", "75.0 Ω"},
+      {"BackSpace", "3", "75.0 Ω"}, {"BackSpace", "", "75.0 Ω"},   {"2", "2", "270.0 Ω"},
+      {"0", "20", "---"},           {"BackSpace", "2", "270.0 Ω"}, {"BackSpace", "", "270.0 Ω"},
+      {"3", "3", "75.0 Ω"},
+  };
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(std::string("\"") + step.text + "\"");
+    if (step.key && std::string(step.key).size() == 1) Type(step.key);
+    if (step.key && std::string(step.key).size() > 1) PressKey(step.key);
+    ASSERT_TRUE(WaitUntil([&] { return EntryText("LedCountSpinEdit") == step.text; }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return LabelText("LedResistorUnitLabel") == step.resistor; }, 2000))
+        << LabelText("LedResistorUnitLabel");
+  }
+  EXPECT_EQ(LabelText("LedCurrentUnitLabel"), "20.0 mA");
+  EXPECT_EQ(LabelText("LedBandsLabel"), "violet, vert, noir, or");
+  // Still in the field, still typed only.
+  ASSERT_EQ(gtk_window_get_focus(MainForm->Window()), spin);
+  PressKey("c", "Control_L", "Shift_L");
+  const std::optional<std::string> copied = ClipboardOfAnotherClient();
+  ASSERT_TRUE(copied);
+  EXPECT_NE(copied->find("Résistance conseillée\t75.0 Ω\n"), std::string::npos) << *copied;
+  EXPECT_NE(copied->find("Puissance dissipée\t30.0 mW\n"), std::string::npos) << *copied;
+  PressKey("Tab");
+  EXPECT_TRUE(WaitUntil([&] { return Count() == 3; }, 2000)) << Count();
+  EXPECT_EQ(LabelText("LedResistorUnitLabel"), "75.0 Ω");
+  SetCount(1);
+  ResetLedTab();
+}
+
+// Text pasted over the count that is no whole number (the toolkit refuses it and the field is
+// left empty) gives back the count held before, typed or left, once the field is left; a whole
+// number out of range comes to the nearest count.
+TEST_F(Tabs, PastedJunkInTheCountGivesItBack) {
+  ResetLedTab();
+  PickWithKeys("LedColorComboBox", 8);  // white on 12 V
+  SetCount(3);
+  GtkWidget* spin = W("LedCountSpinEdit");
+  const struct {
+    const char* typedFirst;  // typed over the count first, not left
+    const char* pasted;      // then pasted over it all
+    const char* leave;
+    int count;
+    const char* resistor;
+  } kCases[] = {
+      {nullptr, "abc", "Tab", 3, "75.0 Ω"}, {nullptr, "3.7", "Return", 3, "75.0 Ω"},
+      {nullptr, "1e1", "Tab", 3, "75.0 Ω"}, {nullptr, " 5 ", "Tab", 3, "75.0 Ω"},
+      {"2", "abc", "Tab", 2, "270.0 Ω"},    {"2", "3.7", "Return", 2, "270.0 Ω"},
+      {nullptr, "0", "Tab", 1, "430.0 Ω"},  {nullptr, "-3", "Tab", 1, "430.0 Ω"},
+      {nullptr, "21", "Tab", 20, "---"},    {nullptr, "3", "Tab", 3, "75.0 Ω"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.typedFirst ? c.typedFirst : "") + " then \"" + c.pasted + "\"");
+    Focus(spin);
+    if (c.typedFirst) {
+      ASSERT_TRUE(ClearFocusedEntry(spin));
+      Type(c.typedFirst);
+      ASSERT_TRUE(WaitUntil([&] { return EntryText("LedCountSpinEdit") == c.typedFirst; }, 2000));
+    }
+    PressKey("a", "Control_L");
+    Paste(c.pasted);
+    const std::string refused = EntryText("LedCountSpinEdit");
+    PressKey(c.leave);
+    EXPECT_TRUE(
+        WaitUntil([&] { return EntryText("LedCountSpinEdit") == std::to_string(c.count); }, 2000))
+        << "pasted into \"" << refused << "\", left as \"" << EntryText("LedCountSpinEdit") << "\"";
+    EXPECT_EQ(Count(), c.count);
+    EXPECT_EQ(LabelText("LedResistorUnitLabel"), c.resistor);
+  }
+  SetCount(1);
   ResetLedTab();
 }
 

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "tests/calculators/shown_texts.h"
+#include "valuefmt/number_format.h"
 
 namespace {
 
@@ -194,6 +196,49 @@ TEST(ComputeLed, LedsInSeries) {
     EXPECT_EQ(result.power, c.shown[2]);
     EXPECT_EQ(result.rating, c.shown[3]);
     EXPECT_EQ(result.bands, c.shown[4]);
+  }
+}
+
+// A supply typed as exactly the LEDs' total voltage (three yellow: "6.3") leaves nothing, as one
+// LED on its own voltage does, for every colour and count; a tenth of a volt more gives the
+// resistor for 0.1 V, a tenth less none. Each supply is read from its text, as typed.
+TEST(ComputeLed, SupplyEqualToTheSeriesVoltageIsTheZeroCase) {
+  const auto typed = [](long long tenths) {
+    const std::string text = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+    return QzStrings::StrToFloat(text);
+  };
+  for (int colorIndex = 0; colorIndex < static_cast<int>(ForwardVoltageTable.size());
+       ++colorIndex) {
+    const long long tenths = std::llround(ForwardVoltageTable[colorIndex] * 10.0L);
+    EXPECT_EQ(SeriesForwardVoltage(colorIndex, 1), ForwardVoltageTable[colorIndex]);
+    for (int count = 2; count <= 20; ++count) {
+      for (bool lowPower : {false, true}) {
+        for (bool e24 : {false, true}) {
+          SCOPED_TRACE(testing::Message() << count << " x colour " << colorIndex << " lowPower "
+                                          << lowPower << " e24 " << e24);
+          const LedTexts alone =
+              ShownTexts::Led(colorIndex, ForwardVoltageTable[colorIndex], lowPower, e24);
+          const LedTexts exact =
+              ShownTexts::Led(colorIndex, typed(count * tenths), lowPower, e24, count);
+          EXPECT_EQ(exact.resistor, alone.resistor);
+          EXPECT_EQ(exact.current, alone.current);
+          EXPECT_EQ(exact.power, alone.power);
+          EXPECT_EQ(exact.rating, alone.rating);
+          EXPECT_EQ(exact.bands, alone.bands);
+          EXPECT_EQ(exact.resistor, "Ω");
+          EXPECT_EQ(exact.current, "A");
+          EXPECT_EQ(exact.power, "---");
+
+          const LedTexts above =
+              ShownTexts::Led(colorIndex, typed(count * tenths + 1), lowPower, false, count);
+          EXPECT_EQ(above.resistor, lowPower ? "50.0 Ω" : "5.0 Ω");
+          EXPECT_EQ(above.current, lowPower ? "2.0 mA" : "20.0 mA");
+          const LedTexts below =
+              ShownTexts::Led(colorIndex, typed(count * tenths - 1), lowPower, e24, count);
+          EXPECT_EQ(below.resistor, "---");
+        }
+      }
+    }
   }
 }
 

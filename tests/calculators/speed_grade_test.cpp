@@ -61,9 +61,10 @@ TEST(ScaleSpeed, TimedRunsAndTimesForASpeed) {
       {kHo, true, 0, 120, "---", "---", "---", "---", "---"},
   };
   for (const SpeedCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "scale " << c.scale << (c.speedTyped ? ", speed " : ", time ")
-                                    << static_cast<double>(c.typed) << " over "
-                                    << static_cast<double>(c.distanceCm) << " cm");
+    SCOPED_TRACE(testing::Message()
+                 << "scale " << c.scale << (c.speedTyped ? ", speed " : ", time ")
+                 << static_cast<double>(c.typed) << " over " << static_cast<double>(c.distanceCm)
+                 << " cm");
     const TScaleSpeedResult r = ScaleSpeed(c.scale, c.speedTyped, c.distanceCm, c.typed);
     EXPECT_EQ(Fixed(r.Speed, 1), c.speed);
     EXPECT_EQ(Fixed(r.Time, 2), c.time);
@@ -121,9 +122,9 @@ TEST(Grade, RampsFromRiseOrGrade) {
       {0, true, 2.5L, "---", "---", "---", "---"},
   };
   for (const GradeCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << static_cast<double>(c.lengthCm) << " cm, "
-                                    << static_cast<double>(c.typed)
-                                    << (c.percentTyped ? " %" : " mm"));
+    SCOPED_TRACE(testing::Message()
+                 << static_cast<double>(c.lengthCm) << " cm, " << static_cast<double>(c.typed)
+                 << (c.percentTyped ? " %" : " mm"));
     const TGradeResult r = Grade(c.lengthCm, c.percentTyped, c.typed);
     EXPECT_EQ(Fixed(r.Rise, 1), c.rise);
     EXPECT_EQ(Fixed(r.Percent, 2), c.percent);
@@ -139,11 +140,8 @@ TEST(Helix, GradeAndLengthOfATurn) {
     const char* percent;
     const char* length;
   } cases[] = {
-      {40, 80, "3.18", "251.3"},
-      {50, 100, "3.18", "314.2"},
-      {40, 0, "0.00", "251.3"},
-      {0, 80, "---", "---"},
-      {-40, 80, "---", "---"},
+      {40, 80, "3.18", "251.3"}, {50, 100, "3.18", "314.2"}, {40, 0, "0.00", "251.3"},
+      {0, 80, "---", "---"},     {-40, 80, "---", "---"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << static_cast<double>(c.radiusCm) << " cm, "

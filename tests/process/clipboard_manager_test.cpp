@@ -199,7 +199,7 @@ Window ActiveWindow(Display* display) {
 // The LED tab's results as the program copies them.
 const std::string kLedResults =
     "Résistance conseillée\t560.0 Ω\nCourant\t18.4 mA\nPuissance dissipée\t189.4 mW\n"
-    "Puissance nominale conseillée\t½ W\nRésistance conseillée\tvert, bleu, marron, or\n";
+    "Puissance nominale conseillée\t½ W\nCode couleur\tvert, bleu, marron, or\n";
 
 class ClipboardManager : public testing::Test {
  protected:
