@@ -12,6 +12,7 @@
 
 #include "base/glib_ptr.h"
 #include "platform/form_registry.h"
+#include "platform/layout.h"
 #include "platform/layout_scale.h"
 #include "platform/widget_type.h"
 
@@ -143,7 +144,9 @@ class TForm {
   GtkWindow* window_ = nullptr;
   Base::TGlibMainLoop modalLoop_;  // set while a modal showing runs
   double scale_ = 1;
-  TDesign design_;       // what scaling and fitting changed, as designed
+  TDesign design_;  // what scaling and fitting changed, as designed
+  TLayout layout_;  // a window laid out by containers
+  bool contained_ = false;
   bool fitted_ = false;  // controls grown to their texts, done before the first show
   gulong hideHandler_ = 0;
   gulong destroyHandler_ = 0;

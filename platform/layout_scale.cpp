@@ -107,7 +107,48 @@ void ScaleSpinArrows(GtkWidget* spin) {
   gtk_widget_modify_font(spin, pixels.get());
 }
 
+// A container's length (a spacing, a border, a padding of child when given): the design's gaps.
+void ScaleLength(GObject* object, GtkWidget* child, const char* property, double factor,
+                 TDesign* design) {
+  guint value = 0;
+  if (child) {
+    gtk_container_child_get(GTK_CONTAINER(object), child, property, &value, nullptr);
+  } else {
+    g_object_get(object, property, &value, nullptr);
+  }
+  if (value == 0) return;
+  design->KeepLength(object, child, property, value);
+  const auto scaled = static_cast<guint>(ScalePixels(static_cast<int>(value), factor));
+  if (child) {
+    gtk_container_child_set(GTK_CONTAINER(object), child, property, scaled, nullptr);
+  } else {
+    g_object_set(object, property, scaled, nullptr);
+  }
+}
+
+void ScaleLengths(GtkWidget* widget, double factor, TDesign* design) {
+  GObject* object = G_OBJECT(widget);
+  if (GTK_IS_CONTAINER(widget)) ScaleLength(object, nullptr, "border-width", factor, design);
+  if (GTK_IS_BOX(widget)) ScaleLength(object, nullptr, "spacing", factor, design);
+  if (GTK_IS_TABLE(widget)) {
+    ScaleLength(object, nullptr, "row-spacing", factor, design);
+    ScaleLength(object, nullptr, "column-spacing", factor, design);
+  }
+  if (GTK_IS_ALIGNMENT(widget)) {
+    for (const char* side : {"top-padding", "bottom-padding", "left-padding", "right-padding"})
+      ScaleLength(object, nullptr, side, factor, design);
+  }
+  GtkWidget* parent = gtk_widget_get_parent(widget);
+  if (parent && GTK_IS_TABLE(parent)) {
+    ScaleLength(G_OBJECT(parent), widget, "x-padding", factor, design);
+    ScaleLength(G_OBJECT(parent), widget, "y-padding", factor, design);
+  }
+  if (parent && GTK_IS_BOX(parent))
+    ScaleLength(G_OBJECT(parent), widget, "padding", factor, design);
+}
+
 void ScaleWidget(GtkWidget* widget, double factor, TDesign* design) {
+  ScaleLengths(widget, factor, design);
   int width = -1;
   int height = -1;
   gtk_widget_get_size_request(widget, &width, &height);
@@ -273,6 +314,10 @@ int MaxClientHeight(GtkWindow* window, double factor) {
                   WorkArea(window).height - ScalePixels(kFrameAllowanceHeight, factor));
 }
 
+void ScaleWindow(GtkWindow* window, double factor, TDesign* design) {
+  ScaleWidget(GTK_WIDGET(window), factor, design);
+}
+
 double ScaleToDesktop(GtkWindow* window, TDesign* design) {
   if (DesktopTextScale() == 1) return 1;
   int width = -1;
@@ -340,6 +385,13 @@ void TDesign::KeepFont(GtkWidget* widget) {
   fonts_.insert(widget);
 }
 
+void TDesign::KeepLength(GObject* object, GtkWidget* child, const char* property, guint value) {
+  for (const TLength& kept : lengths_) {
+    if (kept.object == object && kept.child == child && kept.property == property) return;
+  }
+  lengths_.push_back({object, child, property, value});
+}
+
 void TDesign::Restore() {
   for (const auto& [widget, box] : boxes_) {
     if (box.placed) gtk_fixed_move(GTK_FIXED(gtk_widget_get_parent(widget)), widget, box.x, box.y);
@@ -359,6 +411,14 @@ void TDesign::Restore() {
     g_object_set(cell, "ellipsize", kept.mode, "width", kept.width, nullptr);
   }
   for (GtkWidget* widget : fonts_) gtk_widget_modify_font(widget, nullptr);
+  for (const TLength& kept : lengths_) {
+    if (kept.child) {
+      gtk_container_child_set(GTK_CONTAINER(kept.object), kept.child, kept.property, kept.value,
+                              nullptr);
+    } else {
+      g_object_set(kept.object, kept.property, kept.value, nullptr);
+    }
+  }
   Forget();
 }
 
@@ -370,6 +430,7 @@ void TDesign::Forget() {
   cuts_.clear();
   cells_.clear();
   fonts_.clear();
+  lengths_.clear();
 }
 
 // ---- Following the desktop ----

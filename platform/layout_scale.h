@@ -63,6 +63,8 @@ class TDesign {
   void KeepCut(GtkLabel* label, GtkWidget* control);
   void KeepCells(GObject* cell);
   void KeepFont(GtkWidget* widget);
+  // A container's spacing, border or padding (of child, when given), as designed.
+  void KeepLength(GObject* object, GtkWidget* child, const char* property, guint value);
   // Puts every control back as designed, and forgets what was kept.
   void Restore();
   // The window is gone: nothing kept refers to anything any more.
@@ -94,6 +96,13 @@ class TDesign {
   std::unordered_map<GtkLabel*, TCut> cuts_;
   std::unordered_map<GObject*, TCells> cells_;
   std::unordered_set<GtkWidget*> fonts_;
+  struct TLength {
+    GObject* object;
+    GtkWidget* child;
+    const char* property;
+    guint value;
+  };
+  std::vector<TLength> lengths_;
 };
 
 // Scales a form read from its description (or put back as designed): every size request and
@@ -101,6 +110,9 @@ class TDesign {
 // attributes and the check marks of check boxes and radio buttons, noting in design what it
 // changes. Returns the factor used; at 1 nothing is done.
 double ScaleToDesktop(GtkWindow* window, TDesign* design);
+
+// Scales a window by factor as ScaleToDesktop does, whatever its design.
+void ScaleWindow(GtkWindow* window, double factor, TDesign* design);
 
 // A designed length at the factor, rounded to whole pixels.
 int ScalePixels(int designPixels, double factor);

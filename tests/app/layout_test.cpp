@@ -95,17 +95,30 @@ TBox TextBox(GtkLabel* label) {
                   {x - a.x + logical.x, y - a.y + ink.y, logical.width, ink.height});
 }
 
-// The control a label belongs to: the label itself when it is placed on its own (in a GtkFixed,
-// as a tab caption or a group box's caption), else the button it names.
-GtkWidget* ControlOf(GtkWidget* label) {
-  GtkWidget* control = label;
-  for (GtkWidget* w = label; w; w = gtk_widget_get_parent(w)) {
-    GtkWidget* parent = gtk_widget_get_parent(w);
-    if (!parent || GTK_IS_FIXED(parent) || GTK_IS_NOTEBOOK(parent)) return w;
-    if (GTK_IS_FRAME(parent) && gtk_frame_get_label_widget(GTK_FRAME(parent)) == w) return w;
-    control = parent;
+// A control of the design: a widget with a design name that is not part of another control (a
+// button's caption, a list's view of its item).
+bool IsControl(GtkWidget* widget) {
+  if (Name(widget).rfind("Gtk", 0) == 0) return false;
+  for (GtkWidget* w = gtk_widget_get_parent(widget); w; w = gtk_widget_get_parent(w)) {
+    if (GTK_IS_BUTTON(w) || GTK_IS_COMBO_BOX(w)) return false;
   }
-  return control;
+  return true;
+}
+
+// A control that shows something itself, as opposed to a container laying others out.
+bool IsLeafControl(GtkWidget* widget) {
+  return IsControl(widget) && !GTK_IS_FRAME(widget) && !GTK_IS_NOTEBOOK(widget) &&
+         !GTK_IS_BOX(widget) && !GTK_IS_TABLE(widget) && !GTK_IS_ALIGNMENT(widget) &&
+         !GTK_IS_FIXED(widget);
+}
+
+// The control a label belongs to: the button it names, else the label itself (placed on its
+// own, a tab caption or a group box's caption).
+GtkWidget* ControlOf(GtkWidget* label) {
+  for (GtkWidget* w = gtk_widget_get_parent(label); w; w = gtk_widget_get_parent(w)) {
+    if (GTK_IS_BUTTON(w)) return w;
+  }
+  return label;
 }
 
 void CollectMapped(GtkWidget* widget, std::vector<GtkWidget*>& out) {
@@ -142,8 +155,7 @@ void CheckShownLayout(GtkWindow* window) {
   std::vector<TText> texts;
   for (GtkWidget* widget : shown) {
     GtkWidget* parent = gtk_widget_get_parent(widget);
-    const bool placed = parent && GTK_IS_FIXED(parent);
-    if (placed) {
+    if (IsControl(widget) && parent) {
       // Inside every container up to the window's client area.
       const TBox box = Allocation(widget);
       for (GtkWidget* holder = parent; holder != GTK_WIDGET(window);
@@ -186,10 +198,7 @@ void CheckShownLayout(GtkWindow* window) {
   // A control placed on its own (a picture, an entry, a list, a rule) lies over no text but
   // its own.
   for (GtkWidget* widget : shown) {
-    GtkWidget* parent = gtk_widget_get_parent(widget);
-    if (!parent || !GTK_IS_FIXED(parent) || GTK_IS_FRAME(widget) || GTK_IS_NOTEBOOK(widget) ||
-        GTK_IS_FIXED(widget))
-      continue;
+    if (!IsLeafControl(widget)) continue;
     for (const TText& text : texts) {
       if (text.control == widget || gtk_widget_is_ancestor(text.control, widget)) continue;
       EXPECT_FALSE(Allocation(widget).Overlaps(text.box))
@@ -519,13 +528,17 @@ TEST(Layout, WindowsScaleWithTheDesktopText) {
   EXPECT_EQ(PictureWidth(A("Logo")), static_cast<int>(std::lround(64 * aboutScale)));
   EXPECT_EQ(PictureWidth(gtk_button_get_image(GTK_BUTTON(A("OkButton")))),
             static_cast<int>(std::lround(24 * aboutScale)));
-  // The program's name in its 22 px bold face, scaled.
+  // The program's name in its 22 px bold face, scaled as the window's texts are drawn: with the
+  // layout, or larger where the screen holds the text larger than the layout's scale.
   PangoAttrIterator* attributes =
       pango_attr_list_get_iterator(gtk_label_get_attributes(GTK_LABEL(A("Label2"))));
   const auto* size = reinterpret_cast<PangoAttrSize*>(
       pango_attr_iterator_get(attributes, PANGO_ATTR_ABSOLUTE_SIZE));
   ASSERT_NE(size, nullptr);
-  EXPECT_NEAR(size->size / double(PANGO_SCALE), 22 * aboutScale, 1.0 / PANGO_SCALE);
+  EXPECT_GE(size->size / double(PANGO_SCALE), 22 * aboutScale - 1.0 / PANGO_SCALE);
+  if (expected) {
+    EXPECT_NEAR(size->size / double(PANGO_SCALE), 22 * aboutScale, 1.0 / PANGO_SCALE);
+  }
   pango_attr_iterator_destroy(attributes);
   // The resistor's bands are drawn at run time to fill their scaled box exactly.
   GtkRequisition bandsBox{};
