@@ -231,7 +231,7 @@ void TMainForm::Loaded() {
     for (const char* child : chain.children) {
       if (child) children.reset(g_list_append(children.release(), Find(child)));
     }
-    gtk_container_set_focus_chain(GTK_CONTAINER(Find(chain.container)), children.get());
+    Platform::SetFocusOrder(GTK_CONTAINER(Find(chain.container)), children.get());
   }
   g_signal_connect(window, "key-press-event", G_CALLBACK(SwitchTabsByKeys), PageControl);
   AnnounceTab(*this, Results::kScaleTab);

@@ -17,6 +17,19 @@ constexpr double kDesignFontPixels = 10.0 * 96 / 72;
 
 constexpr char kAdopted[] = "velmora-layout";
 
+// What a group box takes round its caption, across: its frame, and the gaps on both sides.
+constexpr int kCaptionRoom = 10;
+
+// The group box with a designed width whose caption this is, if it is one.
+const TLayout::TControl* CaptionedBox(GtkWidget* label) {
+  GtkWidget* parent = gtk_widget_get_parent(label);
+  if (!parent || !GTK_IS_FRAME(parent) || gtk_frame_get_label_widget(GTK_FRAME(parent)) != label)
+    return nullptr;
+  const auto* box =
+      static_cast<const TLayout::TControl*>(g_object_get_data(G_OBJECT(parent), kAdopted));
+  return box && box->width > 0 ? box : nullptr;
+}
+
 // The label showing a control's text: the control itself, or the first label inside it.
 GtkLabel* LabelIn(GtkWidget* widget) {
   if (GTK_IS_LABEL(widget)) return GTK_LABEL(widget);
@@ -178,8 +191,12 @@ void TLayout::Request(TControl& c, GtkRequisition* size) {
     case TKind::kText:
     case TKind::kButton: {
       const int natural = c.cut ? c.wanted : size->width;
-      // A text sized to itself was designed as wide as it is at the layout's scale.
-      grow(width > 0 ? width : static_cast<int>(std::lround(natural * scale_ / text_)), natural);
+      // A text sized to itself was designed as wide as it is at the layout's scale; a group
+      // box's caption as wide as its box leaves it.
+      int base = width > 0 ? width : static_cast<int>(std::lround(natural * scale_ / text_));
+      if (const TControl* box = CaptionedBox(c.widget))
+        base = std::min(base, ScalePixels(box->width, scale_) - kCaptionRoom);
+      grow(base, natural);
       // As high as designed for the text drawn: a check box squeezed below its natural height
       // stays so, a caption keeps its line.
       if (c.height > 0) size->height = ScalePixels(c.height, text_);
@@ -308,8 +325,8 @@ void TLayout::CutTexts() {
       gtk_widget_set_tooltip_text(control, gtk_label_get_text(label));
     } else {
       const Base::TGlibString escaped(g_markup_escape_text(gtk_label_get_text(label), -1));
-      const std::string markup = std::string("<span font=\"") + fontName_.get() + "\">" +
-                                 escaped.get() + "</span>";
+      const std::string markup =
+          std::string("<span font=\"") + fontName_.get() + "\">" + escaped.get() + "</span>";
       gtk_widget_set_tooltip_markup(control, markup.c_str());
     }
   }

@@ -59,9 +59,9 @@ class TLayout {
   std::deque<TControl> controls_;  // stable addresses: each is its handler's data
   TDesign design_;
   GtkWidget* client_ = nullptr;
-  double scale_ = 1;        // the layout's
-  double text_ = 1;         // the text's, as drawn: never below the layout's
-  int limit_ = G_MAXINT;    // how far past its design a text may widen its control
+  double scale_ = 1;            // the layout's
+  double text_ = 1;             // the text's, as drawn: never below the layout's
+  int limit_ = G_MAXINT;        // how far past its design a text may widen its control
   Base::TGlibString fontName_;  // the font the texts are drawn in, where not the desktop's
 };
 

@@ -515,12 +515,9 @@ TEST(Layout, WindowsScaleWithTheDesktopText) {
   const TBox client = Allocation(M("MainFormClient"));
   EXPECT_GE(client.width, scaled(393));
   EXPECT_GE(client.height, scaled(473));
-  int x = 0;
-  int y = 0;
-  gtk_container_child_get(GTK_CONTAINER(M("MainFormClient")), M("PageControl"), "x", &x, "y", &y,
-                          nullptr);
-  EXPECT_EQ(x, scaled(16));
-  EXPECT_EQ(y, scaled(24));
+  const TBox pages = Allocation(M("PageControl"));
+  EXPECT_EQ(pages.x, scaled(16));
+  EXPECT_EQ(pages.y, scaled(24));
   // Pictures at the scaled sizes.
   EXPECT_EQ(PictureWidth(gtk_button_get_image(GTK_BUTTON(M("QuitButton")))), scaled(24));
   EXPECT_EQ(PictureWidth(gtk_button_get_image(GTK_BUTTON(M("AboutButton")))), scaled(24));
@@ -593,7 +590,7 @@ void Publish(const TChange& change) {
   ASSERT_EQ(kill(static_cast<pid_t>(std::atol(daemon)), SIGHUP), 0);
 }
 
-// What fitting decides of a window: every control's size request and place in its GtkFixed,
+// What laying out decides of a window: every control's size request and place in its window,
 // every label's ellipsis, and the window's frame on the screen.
 struct TGeometry {
   std::vector<std::string> controls;
@@ -606,13 +603,7 @@ void CollectGeometry(GtkWidget* widget, std::vector<std::string>& out) {
   int height = 0;
   gtk_widget_get_size_request(widget, &width, &height);
   line << Name(widget) << " " << width << "x" << height;
-  GtkWidget* parent = gtk_widget_get_parent(widget);
-  if (parent && GTK_IS_FIXED(parent)) {
-    int x = 0;
-    int y = 0;
-    gtk_container_child_get(GTK_CONTAINER(parent), widget, "x", &x, "y", &y, nullptr);
-    line << "+" << x << "+" << y;
-  }
+  if (gtk_widget_get_mapped(widget)) line << " at " << Allocation(widget);
   if (GTK_IS_LABEL(widget)) line << " ellipsis " << gtk_label_get_ellipsize(GTK_LABEL(widget));
   out.push_back(line.str());
   if (GTK_IS_CONTAINER(widget)) {
@@ -760,9 +751,8 @@ TEST(Layout, FollowsTheDesktopWhileItRuns) {
     EXPECT_EQ(gtk_window_get_focus(main), supply);
     EXPECT_EQ(selection(), std::make_pair(0, 2));
     // Laid out anew: the designed place of the notebook at the new scale, pictures at its size.
-    int x = 0;
-    gtk_container_child_get(GTK_CONTAINER(M("MainFormClient")), M("PageControl"), "x", &x, nullptr);
-    EXPECT_EQ(x, static_cast<int>(std::lround(16 * MainForm->Scale())));
+    EXPECT_EQ(Allocation(M("PageControl")).x,
+              static_cast<int>(std::lround(16 * MainForm->Scale())));
     EXPECT_EQ(PictureWidth(gtk_button_get_image(GTK_BUTTON(M("QuitButton")))),
               static_cast<int>(std::lround(24 * MainForm->Scale())));
     GdkPixbuf* bands = gtk_image_get_pixbuf(GTK_IMAGE(M("LedBandsImage")));
@@ -782,7 +772,10 @@ TEST(Layout, FollowsTheDesktopWhileItRuns) {
     // The about window's showing gives the focus back to where it was.
     ASSERT_TRUE(WaitUntil([&] { return gtk_window_is_active(main); }));
   }
-  // Back to the settings it started with: as it started.
+  // Back to the settings it started with, and to the first page: as it started.
+  gtk_notebook_set_current_page(pages, 0);
+  ASSERT_TRUE(WaitUntil([&] { return gtk_widget_get_mapped(M("EchelleTabSheet")); }));
+  ASSERT_TRUE(Settled(main));
   ExpectSameGeometry(GeometryOf(main), startMain, "main window");
   EXPECT_TRUE(WithAboutOpen(
       [&] { ExpectSameGeometry(GeometryOf(AboutForm->Window()), startAbout, "about window"); }));
