@@ -149,27 +149,15 @@ void ScaleLengths(GtkWidget* widget, double factor, TDesign* design) {
 
 void ScaleWidget(GtkWidget* widget, double factor, TDesign* design) {
   ScaleLengths(widget, factor, design);
+  // A box still set on a control is a picture's or a rule's: it keeps its size, scaled.
   int width = -1;
   int height = -1;
   gtk_widget_get_size_request(widget, &width, &height);
-  GtkWidget* parent = gtk_widget_get_parent(widget);
-  const bool placed = parent && GTK_IS_FIXED(parent);
-  if (placed || width > 0 || height > 0) design->KeepBox(widget);
-  if (placed) {
-    // Edges are scaled, not lengths: controls that touch as designed still touch.
-    int x = 0;
-    int y = 0;
-    gtk_container_child_get(GTK_CONTAINER(parent), widget, "x", &x, "y", &y, nullptr);
-    const int left = ScalePixels(x, factor);
-    const int top = ScalePixels(y, factor);
-    if (width > 0) width = ScalePixels(x + width, factor) - left;
-    if (height > 0) height = ScalePixels(y + height, factor) - top;
-    gtk_fixed_move(GTK_FIXED(parent), widget, left, top);
-  } else {
-    if (width > 0) width = ScalePixels(width, factor);
-    if (height > 0) height = ScalePixels(height, factor);
+  if (width > 0 || height > 0) {
+    design->KeepBox(widget);
+    gtk_widget_set_size_request(widget, width > 0 ? ScalePixels(width, factor) : -1,
+                                height > 0 ? ScalePixels(height, factor) : -1);
   }
-  if (width > 0 || height > 0) gtk_widget_set_size_request(widget, width, height);
   if (GTK_IS_LABEL(widget) && gtk_label_get_attributes(GTK_LABEL(widget)))
     ScaleFontSizes(GTK_LABEL(widget), factor, design);
   if (GTK_IS_CHECK_BUTTON(widget)) {
@@ -318,29 +306,12 @@ void ScaleWindow(GtkWindow* window, double factor, TDesign* design) {
   ScaleWidget(GTK_WIDGET(window), factor, design);
 }
 
-double ScaleToDesktop(GtkWindow* window, TDesign* design) {
-  if (DesktopTextScale() == 1) return 1;
-  int width = -1;
-  int height = -1;
-  if (GtkWidget* client = gtk_bin_get_child(GTK_BIN(window)))
-    gtk_widget_get_size_request(client, &width, &height);
-  const double factor = WindowScale(window, width, height);
-  if (factor != 1) ScaleWidget(GTK_WIDGET(window), factor, design);
-  return factor;
-}
-
 // ---- The design kept ----
 
 void TDesign::KeepBox(GtkWidget* widget) {
   const auto [box, added] = boxes_.try_emplace(widget);
   if (!added) return;
   gtk_widget_get_size_request(widget, &box->second.width, &box->second.height);
-  GtkWidget* parent = gtk_widget_get_parent(widget);
-  if (parent && GTK_IS_FIXED(parent)) {
-    box->second.placed = true;
-    gtk_container_child_get(GTK_CONTAINER(parent), widget, "x", &box->second.x, "y", &box->second.y,
-                            nullptr);
-  }
 }
 
 void TDesign::KeepFontSizes(GtkLabel* label) {
@@ -393,10 +364,8 @@ void TDesign::KeepLength(GObject* object, GtkWidget* child, const char* property
 }
 
 void TDesign::Restore() {
-  for (const auto& [widget, box] : boxes_) {
-    if (box.placed) gtk_fixed_move(GTK_FIXED(gtk_widget_get_parent(widget)), widget, box.x, box.y);
+  for (const auto& [widget, box] : boxes_)
     gtk_widget_set_size_request(widget, box.width, box.height);
-  }
   for (const auto& [label, attributes] : fontSizes_)
     gtk_label_set_attributes(label, attributes.get());
   for (const auto& [notebook, borders] : tabBorders_) {
