@@ -5,6 +5,8 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/glib_ptr.h"
 
@@ -98,6 +100,29 @@ void ApplyChangedStyles() {
   if (!gStylesChanged) return;
   gStylesChanged = false;
   gtk_rc_reset_styles(gtk_settings_get_default());
+}
+
+void SetFocusOrder(GtkContainer* container, GList* controls) {
+  // The toolkit follows a focus chain only through a container's own children: each container
+  // on the way down to a control gets the chain of its children that lead to the controls.
+  std::vector<std::pair<GtkWidget*, Base::TGlibList>> chains;
+  const auto chainOf = [&](GtkWidget* parent) -> Base::TGlibList& {
+    for (auto& [holder, chain] : chains) {
+      if (holder == parent) return chain;
+    }
+    return chains.emplace_back(parent, nullptr).second;
+  };
+  for (GList* c = controls; c; c = c->next) {
+    for (GtkWidget* w = GTK_WIDGET(c->data); w && w != GTK_WIDGET(container);) {
+      GtkWidget* parent = gtk_widget_get_parent(w);
+      if (!parent) break;
+      Base::TGlibList& chain = chainOf(parent);
+      if (!g_list_find(chain.get(), w)) chain.reset(g_list_append(chain.release(), w));
+      w = parent;
+    }
+  }
+  for (auto& [holder, chain] : chains)
+    gtk_container_set_focus_chain(GTK_CONTAINER(holder), chain.get());
 }
 
 void PaintRule(GtkWidget* rule, GtkWidget* window) {

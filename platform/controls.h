@@ -52,6 +52,10 @@ void SetText(GtkWindow* window, const std::string& text);
 // that sounds the same and ignores typing). Alt+Down and the mouse still open it.
 void OneTabStopForEditableList(GtkComboBox* combo);
 
+// The keyboard focus goes through these controls, inside container, in this order (Tab and
+// Shift+Tab), wherever they lie in the containers below it.
+void SetFocusOrder(GtkContainer* container, GList* controls);
+
 // A borderless panel used as a horizontal rule takes the theme's window-text colour.
 void PaintRule(GtkWidget* rule, GtkWidget* window);
 

@@ -8,7 +8,6 @@
 
 #include "platform/controls.h"
 #include "platform/error_report.h"
-#include "platform/fit_to_content.h"
 #include "platform/layout_scale.h"
 #include "platform/widget_names.h"
 
@@ -110,8 +109,8 @@ void TForm::Create() {
   for (GSList* item = objects.get(); item; item = item->next) NameWidget(G_OBJECT(item->data));
   gtk_builder_connect_signals_full(builder_.get(), &TForm::ConnectSignal, this);
   window_ = GTK_WINDOW(Find(windowId_.c_str()));
-  design_.Forget();
-  scale_ = ScaleToDesktop(window_, &design_);
+  layout_.Adopt(window_);
+  scale_ = layout_.Scale(window_);
   g_signal_connect(window_, "delete-event", G_CALLBACK(&TForm::DeleteEvent), this);
   destroyHandler_ = g_signal_connect(window_, "destroy", G_CALLBACK(&TForm::Destroyed), this);
   Loaded();
@@ -124,13 +123,13 @@ void TForm::FollowDesktop() {
   if (!window_) return;
   Guarded([this] {
     const TPlace place = ReadPlace(window_);
-    design_.Restore();
-    scale_ = ScaleToDesktop(window_, &design_);
+    layout_.Restore();
+    scale_ = layout_.Scale(window_);
     ScaleChanged();
     // Style values written anew reach the controls that had the old ones before they are
     // measured.
     ApplyChangedStyles();
-    if (fitted_) FitChildrenToContent(window_, scale_, &design_);
+    if (fitted_) layout_.Fit(window_);
     GtkRequisition size{};
     gtk_widget_size_request(GTK_WIDGET(window_), &size);
     KeepPlace(window_, place, size.width, size.height);
@@ -190,7 +189,7 @@ void TForm::Show() {
   // 7 % of the instructions to the first window.
   if (!fitted_) {
     fitted_ = true;
-    FitChildrenToContent(window_, scale_, &design_);
+    layout_.Fit(window_);
   }
   gtk_widget_show(GTK_WIDGET(window_));
   gtk_window_present(window_);
@@ -266,7 +265,7 @@ void TForm::Hidden(GtkWidget*, gpointer data) {
 void TForm::Destroyed(GtkWidget*, gpointer data) {
   auto* form = static_cast<TForm*>(data);
   form->window_ = nullptr;
-  form->design_.Forget();
+  form->layout_.Forget();
   form->EndModal();
   if (form->IsMainForm()) form->owner_->Terminate();
 }

@@ -12,7 +12,7 @@
 
 #include "base/glib_ptr.h"
 #include "platform/form_registry.h"
-#include "platform/layout_scale.h"
+#include "platform/layout.h"
 #include "platform/widget_type.h"
 
 namespace Platform {
@@ -69,9 +69,9 @@ class TForm {
   void SetOwner(TFormOwner* owner) { owner_ = owner; }
 
   // Scales the form again from its design, after the desktop's resolution or font changed, and
-  // fits it again if it was fitted: as when it was read, keeping what its controls hold (texts,
-  // choices, the page in front, the focus). A shown window stays centred where it was centred,
-  // or where the user put it while it still fits on the screen there.
+  // keeps it within the screen again if it was shown: as when it was read, keeping what its
+  // controls hold (texts, choices, the page in front, the focus). A shown window stays centred
+  // where it was centred, or where the user put it while it still fits on the screen there.
   void FollowDesktop();
 
   // Null once the window has been destroyed (by another X client, say) until it is read anew.
@@ -91,8 +91,8 @@ class TForm {
     return reinterpret_cast<W*>(FindOfType(id, TWidgetType<W>::Get()));
   }
 
-  // Shows the form as a normal window, centred on first show; the first show also grows the
-  // controls whose texts need more room than their designed boxes.
+  // Shows the form as a normal window, centred on first show; the first show also keeps it
+  // within the screen's work area, with its texts as written by then.
   void Show();
   // Shows the form modally over the main form and returns once it is hidden (at once when it
   // is already being shown so). A form whose window was destroyed is read anew first.
@@ -143,8 +143,8 @@ class TForm {
   GtkWindow* window_ = nullptr;
   Base::TGlibMainLoop modalLoop_;  // set while a modal showing runs
   double scale_ = 1;
-  TDesign design_;       // what scaling and fitting changed, as designed
-  bool fitted_ = false;  // controls grown to their texts, done before the first show
+  TLayout layout_;       // scaled to the desktop and kept within the screen
+  bool fitted_ = false;  // kept within the screen, done before the first show
   gulong hideHandler_ = 0;
   gulong destroyHandler_ = 0;
 };

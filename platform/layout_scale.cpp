@@ -107,28 +107,57 @@ void ScaleSpinArrows(GtkWidget* spin) {
   gtk_widget_modify_font(spin, pixels.get());
 }
 
+// A container's length (a spacing, a border, a padding of child when given): the design's gaps.
+void ScaleLength(GObject* object, GtkWidget* child, const char* property, double factor,
+                 TDesign* design) {
+  guint value = 0;
+  if (child) {
+    gtk_container_child_get(GTK_CONTAINER(object), child, property, &value, nullptr);
+  } else {
+    g_object_get(object, property, &value, nullptr);
+  }
+  if (value == 0) return;
+  design->KeepLength(object, child, property, value);
+  const auto scaled = static_cast<guint>(ScalePixels(static_cast<int>(value), factor));
+  if (child) {
+    gtk_container_child_set(GTK_CONTAINER(object), child, property, scaled, nullptr);
+  } else {
+    g_object_set(object, property, scaled, nullptr);
+  }
+}
+
+void ScaleLengths(GtkWidget* widget, double factor, TDesign* design) {
+  GObject* object = G_OBJECT(widget);
+  if (GTK_IS_CONTAINER(widget)) ScaleLength(object, nullptr, "border-width", factor, design);
+  if (GTK_IS_BOX(widget)) ScaleLength(object, nullptr, "spacing", factor, design);
+  if (GTK_IS_TABLE(widget)) {
+    ScaleLength(object, nullptr, "row-spacing", factor, design);
+    ScaleLength(object, nullptr, "column-spacing", factor, design);
+  }
+  if (GTK_IS_ALIGNMENT(widget)) {
+    for (const char* side : {"top-padding", "bottom-padding", "left-padding", "right-padding"})
+      ScaleLength(object, nullptr, side, factor, design);
+  }
+  GtkWidget* parent = gtk_widget_get_parent(widget);
+  if (parent && GTK_IS_TABLE(parent)) {
+    ScaleLength(G_OBJECT(parent), widget, "x-padding", factor, design);
+    ScaleLength(G_OBJECT(parent), widget, "y-padding", factor, design);
+  }
+  if (parent && GTK_IS_BOX(parent))
+    ScaleLength(G_OBJECT(parent), widget, "padding", factor, design);
+}
+
 void ScaleWidget(GtkWidget* widget, double factor, TDesign* design) {
+  ScaleLengths(widget, factor, design);
+  // A box still set on a control is a picture's or a rule's: it keeps its size, scaled.
   int width = -1;
   int height = -1;
   gtk_widget_get_size_request(widget, &width, &height);
-  GtkWidget* parent = gtk_widget_get_parent(widget);
-  const bool placed = parent && GTK_IS_FIXED(parent);
-  if (placed || width > 0 || height > 0) design->KeepBox(widget);
-  if (placed) {
-    // Edges are scaled, not lengths: controls that touch as designed still touch.
-    int x = 0;
-    int y = 0;
-    gtk_container_child_get(GTK_CONTAINER(parent), widget, "x", &x, "y", &y, nullptr);
-    const int left = ScalePixels(x, factor);
-    const int top = ScalePixels(y, factor);
-    if (width > 0) width = ScalePixels(x + width, factor) - left;
-    if (height > 0) height = ScalePixels(y + height, factor) - top;
-    gtk_fixed_move(GTK_FIXED(parent), widget, left, top);
-  } else {
-    if (width > 0) width = ScalePixels(width, factor);
-    if (height > 0) height = ScalePixels(height, factor);
+  if (width > 0 || height > 0) {
+    design->KeepBox(widget);
+    gtk_widget_set_size_request(widget, width > 0 ? ScalePixels(width, factor) : -1,
+                                height > 0 ? ScalePixels(height, factor) : -1);
   }
-  if (width > 0 || height > 0) gtk_widget_set_size_request(widget, width, height);
   if (GTK_IS_LABEL(widget) && gtk_label_get_attributes(GTK_LABEL(widget)))
     ScaleFontSizes(GTK_LABEL(widget), factor, design);
   if (GTK_IS_CHECK_BUTTON(widget)) {
@@ -273,15 +302,8 @@ int MaxClientHeight(GtkWindow* window, double factor) {
                   WorkArea(window).height - ScalePixels(kFrameAllowanceHeight, factor));
 }
 
-double ScaleToDesktop(GtkWindow* window, TDesign* design) {
-  if (DesktopTextScale() == 1) return 1;
-  int width = -1;
-  int height = -1;
-  if (GtkWidget* client = gtk_bin_get_child(GTK_BIN(window)))
-    gtk_widget_get_size_request(client, &width, &height);
-  const double factor = WindowScale(window, width, height);
-  if (factor != 1) ScaleWidget(GTK_WIDGET(window), factor, design);
-  return factor;
+void ScaleWindow(GtkWindow* window, double factor, TDesign* design) {
+  ScaleWidget(GTK_WIDGET(window), factor, design);
 }
 
 // ---- The design kept ----
@@ -290,12 +312,6 @@ void TDesign::KeepBox(GtkWidget* widget) {
   const auto [box, added] = boxes_.try_emplace(widget);
   if (!added) return;
   gtk_widget_get_size_request(widget, &box->second.width, &box->second.height);
-  GtkWidget* parent = gtk_widget_get_parent(widget);
-  if (parent && GTK_IS_FIXED(parent)) {
-    box->second.placed = true;
-    gtk_container_child_get(GTK_CONTAINER(parent), widget, "x", &box->second.x, "y", &box->second.y,
-                            nullptr);
-  }
 }
 
 void TDesign::KeepFontSizes(GtkLabel* label) {
@@ -340,11 +356,16 @@ void TDesign::KeepFont(GtkWidget* widget) {
   fonts_.insert(widget);
 }
 
-void TDesign::Restore() {
-  for (const auto& [widget, box] : boxes_) {
-    if (box.placed) gtk_fixed_move(GTK_FIXED(gtk_widget_get_parent(widget)), widget, box.x, box.y);
-    gtk_widget_set_size_request(widget, box.width, box.height);
+void TDesign::KeepLength(GObject* object, GtkWidget* child, const char* property, guint value) {
+  for (const TLength& kept : lengths_) {
+    if (kept.object == object && kept.child == child && kept.property == property) return;
   }
+  lengths_.push_back({object, child, property, value});
+}
+
+void TDesign::Restore() {
+  for (const auto& [widget, box] : boxes_)
+    gtk_widget_set_size_request(widget, box.width, box.height);
   for (const auto& [label, attributes] : fontSizes_)
     gtk_label_set_attributes(label, attributes.get());
   for (const auto& [notebook, borders] : tabBorders_) {
@@ -359,6 +380,14 @@ void TDesign::Restore() {
     g_object_set(cell, "ellipsize", kept.mode, "width", kept.width, nullptr);
   }
   for (GtkWidget* widget : fonts_) gtk_widget_modify_font(widget, nullptr);
+  for (const TLength& kept : lengths_) {
+    if (kept.child) {
+      gtk_container_child_set(GTK_CONTAINER(kept.object), kept.child, kept.property, kept.value,
+                              nullptr);
+    } else {
+      g_object_set(kept.object, kept.property, kept.value, nullptr);
+    }
+  }
   Forget();
 }
 
@@ -370,6 +399,7 @@ void TDesign::Forget() {
   cuts_.clear();
   cells_.clear();
   fonts_.clear();
+  lengths_.clear();
 }
 
 // ---- Following the desktop ----

@@ -46,12 +46,12 @@ int MaxClientHeight(GtkWindow* window, double factor);
 // The largest width or height the X server accepts for a window (a 16-bit field).
 constexpr int kMaxWindowSize = 32767;
 
-// What scaling and fitting changed in a window, as designed: each control's box (its size
-// request and its place in a GtkFixed), a label's font sizes, a notebook's room round its tab
-// captions, a check box's mark, a cut text's ellipsis and tooltip, a list's text cells, and the
-// font its texts were drawn with where the desktop's would not fit. Kept as each thing first
-// changes, so that the window can be laid out again from its design (nothing is kept at the
-// designed resolution and font, where nothing changes).
+// What scaling and keeping within the screen changed in a window, as designed: a picture's or
+// rule's box, a container's spacings, borders and paddings, a label's font sizes, a notebook's
+// room round its tab captions, a check box's mark, a cut text's ellipsis and tooltip, a list's
+// text cells, and the font its texts were drawn with where the desktop's would not fit. Kept as
+// each thing first changes, so that the window can be laid out again from its design (nothing is
+// kept at the designed resolution and font, where nothing changes).
 class TDesign {
  public:
   void KeepBox(GtkWidget* widget);
@@ -63,6 +63,8 @@ class TDesign {
   void KeepCut(GtkLabel* label, GtkWidget* control);
   void KeepCells(GObject* cell);
   void KeepFont(GtkWidget* widget);
+  // A container's spacing, border or padding (of child, when given), as designed.
+  void KeepLength(GObject* object, GtkWidget* child, const char* property, guint value);
   // Puts every control back as designed, and forgets what was kept.
   void Restore();
   // The window is gone: nothing kept refers to anything any more.
@@ -72,9 +74,6 @@ class TDesign {
   struct TBox {
     int width = -1;
     int height = -1;
-    bool placed = false;  // in a GtkFixed, at x, y
-    int x = 0;
-    int y = 0;
   };
   struct TCut {
     PangoEllipsizeMode mode = PANGO_ELLIPSIZE_NONE;
@@ -94,13 +93,20 @@ class TDesign {
   std::unordered_map<GtkLabel*, TCut> cuts_;
   std::unordered_map<GObject*, TCells> cells_;
   std::unordered_set<GtkWidget*> fonts_;
+  struct TLength {
+    GObject* object;
+    GtkWidget* child;
+    const char* property;
+    guint value;
+  };
+  std::vector<TLength> lengths_;
 };
 
-// Scales a form read from its description (or put back as designed): every size request and
-// every position in a GtkFixed below window (window included), the pixel font sizes of labels'
-// attributes and the check marks of check boxes and radio buttons, noting in design what it
-// changes. Returns the factor used; at 1 nothing is done.
-double ScaleToDesktop(GtkWindow* window, TDesign* design);
+// Scales a window read from its description (or put back as designed) by factor: the boxes of
+// its pictures and rules, its containers' spacings, borders and paddings, the pixel font sizes
+// of labels' attributes and the check marks of check boxes and radio buttons, noting in design
+// what it changes. Controls' own least sizes are the layout's (TLayout).
+void ScaleWindow(GtkWindow* window, double factor, TDesign* design);
 
 // A designed length at the factor, rounded to whole pixels.
 int ScalePixels(int designPixels, double factor);

@@ -4,6 +4,7 @@
 
 #include "accessibility/announcements.h"
 #include "base/glib_ptr.h"
+#include "platform/controls.h"
 
 namespace Tabs {
 
@@ -13,7 +14,7 @@ void SetFocusChains(const Platform::TForm& form, Results::TList<TFocusChain> cha
     for (const char* child : chain.children) {
       if (child) children.reset(g_list_append(children.release(), form.Find(child)));
     }
-    gtk_container_set_focus_chain(GTK_CONTAINER(form.Find(chain.container)), children.get());
+    Platform::SetFocusOrder(GTK_CONTAINER(form.Find(chain.container)), children.get());
   }
 }
 

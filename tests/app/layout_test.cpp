@@ -95,17 +95,30 @@ TBox TextBox(GtkLabel* label) {
                   {x - a.x + logical.x, y - a.y + ink.y, logical.width, ink.height});
 }
 
-// The control a label belongs to: the label itself when it is placed on its own (in a GtkFixed,
-// as a tab caption or a group box's caption), else the button it names.
-GtkWidget* ControlOf(GtkWidget* label) {
-  GtkWidget* control = label;
-  for (GtkWidget* w = label; w; w = gtk_widget_get_parent(w)) {
-    GtkWidget* parent = gtk_widget_get_parent(w);
-    if (!parent || GTK_IS_FIXED(parent) || GTK_IS_NOTEBOOK(parent)) return w;
-    if (GTK_IS_FRAME(parent) && gtk_frame_get_label_widget(GTK_FRAME(parent)) == w) return w;
-    control = parent;
+// A control of the design: a widget with a design name that is not part of another control (a
+// button's caption, a list's view of its item).
+bool IsControl(GtkWidget* widget) {
+  if (Name(widget).rfind("Gtk", 0) == 0) return false;
+  for (GtkWidget* w = gtk_widget_get_parent(widget); w; w = gtk_widget_get_parent(w)) {
+    if (GTK_IS_BUTTON(w) || GTK_IS_COMBO_BOX(w)) return false;
   }
-  return control;
+  return true;
+}
+
+// A control that shows something itself, as opposed to a container laying others out.
+bool IsLeafControl(GtkWidget* widget) {
+  return IsControl(widget) && !GTK_IS_FRAME(widget) && !GTK_IS_NOTEBOOK(widget) &&
+         !GTK_IS_BOX(widget) && !GTK_IS_TABLE(widget) && !GTK_IS_ALIGNMENT(widget) &&
+         !GTK_IS_FIXED(widget);
+}
+
+// The control a label belongs to: the button it names, else the label itself (placed on its
+// own, a tab caption or a group box's caption).
+GtkWidget* ControlOf(GtkWidget* label) {
+  for (GtkWidget* w = gtk_widget_get_parent(label); w; w = gtk_widget_get_parent(w)) {
+    if (GTK_IS_BUTTON(w)) return w;
+  }
+  return label;
 }
 
 void CollectMapped(GtkWidget* widget, std::vector<GtkWidget*>& out) {
@@ -142,8 +155,7 @@ void CheckShownLayout(GtkWindow* window) {
   std::vector<TText> texts;
   for (GtkWidget* widget : shown) {
     GtkWidget* parent = gtk_widget_get_parent(widget);
-    const bool placed = parent && GTK_IS_FIXED(parent);
-    if (placed) {
+    if (IsControl(widget) && parent) {
       // Inside every container up to the window's client area.
       const TBox box = Allocation(widget);
       for (GtkWidget* holder = parent; holder != GTK_WIDGET(window);
@@ -186,10 +198,7 @@ void CheckShownLayout(GtkWindow* window) {
   // A control placed on its own (a picture, an entry, a list, a rule) lies over no text but
   // its own.
   for (GtkWidget* widget : shown) {
-    GtkWidget* parent = gtk_widget_get_parent(widget);
-    if (!parent || !GTK_IS_FIXED(parent) || GTK_IS_FRAME(widget) || GTK_IS_NOTEBOOK(widget) ||
-        GTK_IS_FIXED(widget))
-      continue;
+    if (!IsLeafControl(widget)) continue;
     for (const TText& text : texts) {
       if (text.control == widget || gtk_widget_is_ancestor(text.control, widget)) continue;
       EXPECT_FALSE(Allocation(widget).Overlaps(text.box))
@@ -506,12 +515,9 @@ TEST(Layout, WindowsScaleWithTheDesktopText) {
   const TBox client = Allocation(M("MainFormClient"));
   EXPECT_GE(client.width, scaled(393));
   EXPECT_GE(client.height, scaled(473));
-  int x = 0;
-  int y = 0;
-  gtk_container_child_get(GTK_CONTAINER(M("MainFormClient")), M("PageControl"), "x", &x, "y", &y,
-                          nullptr);
-  EXPECT_EQ(x, scaled(16));
-  EXPECT_EQ(y, scaled(24));
+  const TBox pages = Allocation(M("PageControl"));
+  EXPECT_EQ(pages.x, scaled(16));
+  EXPECT_EQ(pages.y, scaled(24));
   // Pictures at the scaled sizes.
   EXPECT_EQ(PictureWidth(gtk_button_get_image(GTK_BUTTON(M("QuitButton")))), scaled(24));
   EXPECT_EQ(PictureWidth(gtk_button_get_image(GTK_BUTTON(M("AboutButton")))), scaled(24));
@@ -519,13 +525,17 @@ TEST(Layout, WindowsScaleWithTheDesktopText) {
   EXPECT_EQ(PictureWidth(A("Logo")), static_cast<int>(std::lround(64 * aboutScale)));
   EXPECT_EQ(PictureWidth(gtk_button_get_image(GTK_BUTTON(A("OkButton")))),
             static_cast<int>(std::lround(24 * aboutScale)));
-  // The program's name in its 22 px bold face, scaled.
+  // The program's name in its 22 px bold face, scaled as the window's texts are drawn: with the
+  // layout, or larger where the screen holds the text larger than the layout's scale.
   PangoAttrIterator* attributes =
       pango_attr_list_get_iterator(gtk_label_get_attributes(GTK_LABEL(A("Label2"))));
   const auto* size = reinterpret_cast<PangoAttrSize*>(
       pango_attr_iterator_get(attributes, PANGO_ATTR_ABSOLUTE_SIZE));
   ASSERT_NE(size, nullptr);
-  EXPECT_NEAR(size->size / double(PANGO_SCALE), 22 * aboutScale, 1.0 / PANGO_SCALE);
+  EXPECT_GE(size->size / double(PANGO_SCALE), 22 * aboutScale - 1.0 / PANGO_SCALE);
+  if (expected) {
+    EXPECT_NEAR(size->size / double(PANGO_SCALE), 22 * aboutScale, 1.0 / PANGO_SCALE);
+  }
   pango_attr_iterator_destroy(attributes);
   // The resistor's bands are drawn at run time to fill their scaled box exactly.
   GtkRequisition bandsBox{};
@@ -580,7 +590,7 @@ void Publish(const TChange& change) {
   ASSERT_EQ(kill(static_cast<pid_t>(std::atol(daemon)), SIGHUP), 0);
 }
 
-// What fitting decides of a window: every control's size request and place in its GtkFixed,
+// What laying out decides of a window: every control's size request and place in its window,
 // every label's ellipsis, and the window's frame on the screen.
 struct TGeometry {
   std::vector<std::string> controls;
@@ -593,13 +603,7 @@ void CollectGeometry(GtkWidget* widget, std::vector<std::string>& out) {
   int height = 0;
   gtk_widget_get_size_request(widget, &width, &height);
   line << Name(widget) << " " << width << "x" << height;
-  GtkWidget* parent = gtk_widget_get_parent(widget);
-  if (parent && GTK_IS_FIXED(parent)) {
-    int x = 0;
-    int y = 0;
-    gtk_container_child_get(GTK_CONTAINER(parent), widget, "x", &x, "y", &y, nullptr);
-    line << "+" << x << "+" << y;
-  }
+  if (gtk_widget_get_mapped(widget)) line << " at " << Allocation(widget);
   if (GTK_IS_LABEL(widget)) line << " ellipsis " << gtk_label_get_ellipsize(GTK_LABEL(widget));
   out.push_back(line.str());
   if (GTK_IS_CONTAINER(widget)) {
@@ -747,9 +751,8 @@ TEST(Layout, FollowsTheDesktopWhileItRuns) {
     EXPECT_EQ(gtk_window_get_focus(main), supply);
     EXPECT_EQ(selection(), std::make_pair(0, 2));
     // Laid out anew: the designed place of the notebook at the new scale, pictures at its size.
-    int x = 0;
-    gtk_container_child_get(GTK_CONTAINER(M("MainFormClient")), M("PageControl"), "x", &x, nullptr);
-    EXPECT_EQ(x, static_cast<int>(std::lround(16 * MainForm->Scale())));
+    EXPECT_EQ(Allocation(M("PageControl")).x,
+              static_cast<int>(std::lround(16 * MainForm->Scale())));
     EXPECT_EQ(PictureWidth(gtk_button_get_image(GTK_BUTTON(M("QuitButton")))),
               static_cast<int>(std::lround(24 * MainForm->Scale())));
     GdkPixbuf* bands = gtk_image_get_pixbuf(GTK_IMAGE(M("LedBandsImage")));
@@ -769,10 +772,159 @@ TEST(Layout, FollowsTheDesktopWhileItRuns) {
     // The about window's showing gives the focus back to where it was.
     ASSERT_TRUE(WaitUntil([&] { return gtk_window_is_active(main); }));
   }
-  // Back to the settings it started with: as it started.
+  // Back to the settings it started with, and to the first page: as it started.
+  gtk_notebook_set_current_page(pages, 0);
+  ASSERT_TRUE(WaitUntil([&] { return gtk_widget_get_mapped(M("EchelleTabSheet")); }));
+  ASSERT_TRUE(Settled(main));
   ExpectSameGeometry(GeometryOf(main), startMain, "main window");
   EXPECT_TRUE(WithAboutOpen(
       [&] { ExpectSameGeometry(GeometryOf(AboutForm->Window()), startAbout, "about window"); }));
+}
+
+// ---- The windows as drawn at the design's own desktop ----
+
+// Where every control lies at 96 dpi with a 10-point font and the French texts, in its window's
+// client coordinates: the windows as the design draws them (controls squeezed below their
+// natural heights where the design says so, lists at the height their items need). Each
+// control is read with its own page in front; the tabs and buttons with the first page in front.
+constexpr int kAbout = -1;
+struct TPlaced {
+  const char* control;
+  int page;  // the main window's page in front, or kAbout
+  TBox box;
+};
+const TPlaced kDesignPlaces[] = {
+    {"QuitButton", 0, {256, 416, 120, 40}},
+    {"QuitButtonImage", 0, {277, 424, 24, 24}},
+    {"AboutButton", 0, {16, 416, 136, 40}},
+    {"AboutButtonImage", 0, {33, 424, 24, 24}},
+    {"PageControl", 0, {16, 24, 360, 376}},
+    {"ScaleLabel", 0, {38, 64, 186, 23}},
+    {"ScaleComboBox", 0, {232, 63, 128, 29}},
+    {"GroupBox", 0, {30, 96, 332, 97}},
+    {"RealRadioButton", 0, {40, 124, 184, 23}},
+    {"RealEdit", 0, {232, 124, 80, 26}},
+    {"RealUnitLabel", 0, {320, 124, 24, 23}},
+    {"ReduceRadioButton", 0, {40, 155, 184, 23}},
+    {"ReduceEdit", 0, {232, 155, 80, 26}},
+    {"ReduceUnitLabel", 0, {319, 155, 26, 23}},
+    {"EchelleTabSheetCaption", 0, {21, 29, 49, 19}},
+    {"CodeTabSheetCaption", 0, {78, 31, 80, 17}},
+    {"LedTabSheetCaption", 0, {166, 31, 34, 17}},
+    {"RegulatorTabSheetCaption", 0, {208, 31, 80, 17}},
+    {"CodeLabel", 1, {32, 64, 208, 23}},
+    {"CodeComboBox", 1, {248, 60, 114, 29}},
+    {"HeightLabel", 1, {30, 96, 210, 23}},
+    {"HighUnitLabel", 1, {248, 95, 112, 23}},
+    {"LedColorLabel", 2, {30, 64, 178, 23}},
+    {"LedColorComboBox", 2, {216, 60, 147, 29}},
+    {"LedVoltageLabel", 2, {30, 95, 178, 23}},
+    {"LedVoltageComboBox", 2, {216, 92, 120, 27}},
+    {"LedVoltageComboBoxEntry", 2, {216, 92, 93, 27}},
+    {"LedVoltageUnitLabel", 2, {345, 95, 18, 21}},
+    {"LedLPCheckBox", 2, {30, 129, 333, 17}},
+    {"LedPanel", 2, {32, 151, 330, 2}},
+    {"LedResistorLabel", 2, {30, 160, 242, 23}},
+    {"LedResistorUnitLabel", 2, {280, 160, 83, 23}},
+    {"LedNormCheckBox", 2, {46, 184, 316, 17}},
+    {"LedCurrentLabel", 2, {70, 200, 202, 23}},
+    {"LedCurrentUnitLabel", 2, {280, 200, 82, 23}},
+    {"LedPowerLabel", 2, {30, 231, 242, 23}},
+    {"LedPowerUnitLabel", 2, {280, 231, 83, 23}},
+    {"LedRatingLabel", 2, {30, 262, 242, 23}},
+    {"LedRatingUnitLabel", 2, {280, 262, 83, 23}},
+    {"LedBandsLabel", 2, {30, 293, 242, 23}},
+    {"LedBandsImage", 2, {280, 293, 83, 23}},
+    {"LedCountLabel", 2, {30, 335, 178, 23}},
+    {"LedCountSpinEdit", 2, {216, 334, 56, 25}},
+    {"RegulTypeLabel", 3, {30, 57, 202, 23}},
+    {"RegulComboBox", 3, {240, 53, 123, 29}},
+    {"RegulatorPanel", 3, {30, 86, 333, 2}},
+    {"VoltageRegulGroupBox", 3, {30, 92, 333, 138}},
+    {"VoltageRegulLabel", 3, {40, 116, 186, 23}},
+    {"VoltageRegulEdit", 3, {232, 116, 88, 21}},
+    {"VoltageRegulUnitLabel", 3, {329, 116, 26, 21}},
+    {"VoltageRegulResistorLabel", 3, {40, 139, 212, 22}},
+    {"VoltageRegulResistorUnitLabel", 3, {257, 139, 98, 22}},
+    {"VoltageRegulNormCheckBox", 3, {56, 163, 299, 17}},
+    {"VoltageRegulLabel2", 3, {80, 183, 172, 22}},
+    {"VoltageRegulUnitLabel2", 3, {257, 183, 98, 22}},
+    {"VoltageRegulInputLabel", 3, {40, 205, 212, 22}},
+    {"VoltageRegulInputUnitLabel", 3, {257, 205, 98, 22}},
+    {"CurrentRegulGroupBox", 3, {30, 235, 333, 161}},
+    {"CurrentRegulLabel", 3, {40, 259, 186, 23}},
+    {"CurrentRegulEdit", 3, {232, 259, 88, 21}},
+    {"CurrentRegulUnitLabel", 3, {329, 259, 26, 21}},
+    {"CurrentRegulResistorLabel", 3, {40, 282, 212, 22}},
+    {"CurrentRegulResistorUnitLabel", 3, {257, 282, 98, 22}},
+    {"CurrentRegulNormCheckBox", 3, {56, 306, 299, 17}},
+    {"CurrentRegulLabel2", 3, {80, 326, 172, 22}},
+    {"CurrentRegulUnitLabel2", 3, {257, 326, 98, 22}},
+    {"CurrentRegulPowerLabel", 3, {40, 348, 212, 22}},
+    {"CurrentRegulPowerUnitLabel", 3, {257, 348, 98, 22}},
+    {"CurrentRegulRatingLabel", 3, {40, 371, 212, 22}},
+    {"CurrentRegulRatingUnitLabel", 3, {257, 371, 98, 22}},
+    {"GroupBox1", kAbout, {16, 8, 96, 104}},
+    {"Logo", kAbout, {32, 32, 64, 64}},
+    {"GroupBox1Caption", kAbout, {21, 8, 4, 16}},
+    {"GroupBox2", kAbout, {128, 8, 256, 104}},
+    {"Label2", kAbout, {144, 32, 224, 26}},
+    {"Panel1", kAbout, {144, 63, 224, 2}},
+    {"Label3", kAbout, {144, 71, 224, 18}},
+    {"GroupBox2Caption", kAbout, {133, 8, 4, 16}},
+    {"GroupBox3", kAbout, {16, 120, 368, 88}},
+    {"DescriptionLabel", kAbout, {32, 144, 336, 18}},
+    {"GroupBox3Caption", kAbout, {21, 120, 4, 16}},
+    {"OkButton", kAbout, {304, 224, 80, 32}},
+    {"OkButtonImage", kAbout, {318, 230, 24, 20}},
+    {"UrlLabelBox", kAbout, {16, 232, 209, 17}},
+    {"UrlLabel", kAbout, {16, 232, 209, 17}},
+};
+
+// The run draws the windows as designed: 96 dpi, "Sans 10", the French texts.
+bool DrawnAsDesigned() {
+  gchar* font = nullptr;
+  g_object_get(gtk_settings_get_default(), "gtk-font-name", &font, nullptr);
+  const bool designFont = font && std::string(font) == "Sans 10";
+  g_free(font);
+  const double dpi = gdk_screen_get_resolution(gdk_screen_get_default());
+  return designFont && std::lround(dpi) == 96 &&
+         std::string(gtk_button_get_label(GTK_BUTTON(M("QuitButton")))) == "Quitter" &&
+         std::string(gtk_label_get_text(GTK_LABEL(A("DescriptionLabel")))) ==
+             "Calculatrice pour le modélisme ferroviaire.";
+}
+
+// Every edge within 2 px of where the design puts it.
+void ExpectDesignPlace(GtkWidget* control, const TBox& designed) {
+  const TBox box = Allocation(control);
+  const bool near = std::abs(box.x - designed.x) <= 2 && std::abs(box.y - designed.y) <= 2 &&
+                    std::abs(box.Right() - designed.Right()) <= 2 &&
+                    std::abs(box.Bottom() - designed.Bottom()) <= 2;
+  EXPECT_TRUE(near) << Name(control) << " at " << box << ", designed " << designed;
+}
+
+TEST(Layout, EveryControlLiesWhereTheDesignPutsIt) {
+  if (!DrawnAsDesigned()) GTEST_SKIP() << "not the design's own desktop";
+  const TBox client = Allocation(M("MainFormClient"));
+  EXPECT_EQ(client.width, 393);
+  EXPECT_EQ(client.height, 473);
+  GtkNotebook* notebook = GTK_NOTEBOOK(M("PageControl"));
+  for (int page = 0; page < gtk_notebook_get_n_pages(notebook); ++page) {
+    gtk_notebook_set_current_page(notebook, page);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return gtk_widget_get_mapped(gtk_notebook_get_nth_page(notebook, page)); }));
+    // The page is laid out once the resize its switch queued has run.
+    while (gtk_events_pending()) gtk_main_iteration();
+    for (const TPlaced& placed : kDesignPlaces) {
+      if (placed.page == page) ExpectDesignPlace(M(placed.control), placed.box);
+    }
+  }
+  gtk_notebook_set_current_page(notebook, 0);
+  ASSERT_TRUE(WithAboutOpen([] {
+    for (const TPlaced& placed : kDesignPlaces) {
+      if (placed.page == kAbout) ExpectDesignPlace(A(placed.control), placed.box);
+    }
+  }));
 }
 
 }  // namespace

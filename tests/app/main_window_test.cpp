@@ -143,18 +143,19 @@ GtkWidget* GroupOf(GtkWidget* control) {
   return nullptr;
 }
 
-// How far down its page a control is designed: its own y and those of the containers around it.
-int DesignedTop(GtkWidget* control) {
-  int top = 0;
+// Where down its page a control lies, as the rows it sits in from the page down: each row's
+// place among the rows of its column (a page, a group box), which the toolkit lays out top down.
+std::vector<int> DesignedTop(GtkWidget* control) {
+  std::vector<int> rows;
   for (GtkWidget* w = control; w && gtk_widget_get_parent(w) != W("PageControl");
        w = gtk_widget_get_parent(w)) {
-    if (GTK_IS_FIXED(gtk_widget_get_parent(w))) {
-      int y = 0;
-      gtk_container_child_get(GTK_CONTAINER(gtk_widget_get_parent(w)), w, "y", &y, nullptr);
-      top += y;
-    }
+    GtkWidget* parent = gtk_widget_get_parent(w);
+    if (!GTK_IS_VBOX(parent)) continue;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(parent));
+    rows.insert(rows.begin(), g_list_index(children, w));
+    g_list_free(children);
   }
-  return top;
+  return rows;
 }
 
 // A caption's text: a label's, or a radio button's.
@@ -269,13 +270,13 @@ void ExpectTableMatchesPage(const Tabs::TTabUnit& unit) {
   };
   for (const Results::TPlace& input : tab.inputs) expectPlace(input);
   std::set<std::string> results;
-  int above = -1;
+  std::vector<int> above;
   for (const Results::TPlace& result : tab.results) {
     expectPlace(result);
     EXPECT_TRUE(results.insert(result.control).second) << result.control << " twice";
     // Read from the top of the page down, as the eye reads it.
-    const int top = DesignedTop(W(result.control));
-    EXPECT_GT(top, above) << result.control << " is read before a result above it";
+    const std::vector<int> top = DesignedTop(W(result.control));
+    EXPECT_TRUE(top > above) << result.control << " is read before a result above it";
     above = top;
   }
   for (const char* decoration : tab.decoration)
@@ -512,27 +513,41 @@ TEST_F(MainWindow, ControlsSitAtTheirPositions) {
       {"CurrentRegulGroupBox", 12, 182, 333, 161},
       {"CurrentRegulEdit", 200, 7, 88, 21},
   };
+  // Places are in the client area of what holds the control: the window, a page, a group box.
+  const auto holderOf = [](GtkWidget* control) {
+    GtkWidget* holder = gtk_widget_get_parent(control);
+    while (holder && gtk_widget_get_parent(holder) != W("PageControl") &&
+           !GTK_IS_FRAME(gtk_widget_get_parent(holder)) && holder != W("MainFormClient"))
+      holder = gtk_widget_get_parent(holder);
+    return holder;
+  };
+  GtkNotebook* pages = GTK_NOTEBOOK(W("PageControl"));
   for (const auto& g : kGeometry) {
     SCOPED_TRACE(g.id);
     GtkWidget* widget = W(g.id);
+    GtkWidget* page = PageOf(widget);
+    if (page) {
+      gtk_notebook_set_current_page(pages, gtk_notebook_page_num(pages, page));
+      ASSERT_TRUE(GuiDriver::WaitUntil([&] { return gtk_widget_get_mapped(widget); }));
+      while (gtk_events_pending()) gtk_main_iteration();
+    }
     int x = 0;
     int y = 0;
-    gtk_container_child_get(GTK_CONTAINER(gtk_widget_get_parent(widget)), widget, "x", &x, "y", &y,
-                            nullptr);
-    int width = 0;
-    int height = 0;
-    gtk_widget_get_size_request(widget, &width, &height);
+    ASSERT_TRUE(gtk_widget_translate_coordinates(widget, holderOf(widget), 0, 0, &x, &y));
+    GtkAllocation box;
+    gtk_widget_get_allocation(widget, &box);
     EXPECT_EQ(x, g.x);
-    EXPECT_EQ(width, g.width);
+    EXPECT_EQ(box.width, g.width);
     if (GTK_IS_COMBO_BOX(widget)) {
       // A list too low for its item text grows to its natural height around the same centre.
-      EXPECT_GE(height, g.height);
-      EXPECT_NEAR(y + height / 2.0, g.y + g.height / 2.0, 1.0);
+      EXPECT_GE(box.height, g.height);
+      EXPECT_NEAR(y + box.height / 2.0, g.y + g.height / 2.0, 1.0);
     } else {
       EXPECT_EQ(y, g.y);
-      EXPECT_EQ(height, g.height);
+      EXPECT_EQ(box.height, g.height);
     }
   }
+  gtk_notebook_set_current_page(pages, 0);
 }
 
 TEST_F(MainWindow, NoTextIsClipped) {

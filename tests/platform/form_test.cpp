@@ -276,7 +276,9 @@ TFitted ReadFitted(const TFitProbeForm& form) {
   gtk_widget_size_request(GTK_WIDGET(form.Window()), &window);
   fitted.windowWidth = window.width;
   fitted.windowHeight = window.height;
-  gtk_widget_get_size_request(form.W("LongLabel"), &fitted.labelWidth, nullptr);
+  GtkAllocation label;
+  gtk_widget_get_allocation(form.W("LongLabel"), &label);
+  fitted.labelWidth = label.width;
   return fitted;
 }
 
