@@ -10,7 +10,6 @@
 #include "app/result_controls.h"
 #include "images/resistor_picture.h"
 #include "platform/form.h"
-#include "platform/unique_instance.h"
 
 class TMainForm : public Platform::TForm {
  public:
@@ -48,9 +47,6 @@ class TMainForm : public Platform::TForm {
   GtkToggleButton* CurrentRegulNormCheckBox = nullptr;
   GtkLabel* CurrentRegulResistorUnitLabel = nullptr;
   GtkLabel* CurrentRegulUnitLabel2 = nullptr;
-
-  // The single-instance guard; it acts while the window is read from its description.
-  Platform::TUniqueInstance UniqueInstance{"Sorvane"};
 
   void Translate();
 
