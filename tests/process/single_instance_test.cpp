@@ -544,6 +544,34 @@ class ProgramProcess : public testing::Test {
     return std::nullopt;
   }
 
+  // What the server and the process say when a copy shows no window: whether it ended (the
+  // guard taken) or runs with its window unshown (a window manager that does not map it), and
+  // who holds the guard.
+  std::string WhyNoWindow(const TRun& run) {
+    std::string why;
+    if (const auto status = WaitExit(run.pid, 0)) {
+      why = "it ended with status " + std::to_string(*status);
+    } else {
+      why = "it runs; its windows:";
+      for (const XWindows::TClientWindow& w : XWindows::ClientWindows(display_)) {
+        if (w.pid == run.pid)
+          why += " 0x" + ToHex(w.id) + (w.viewable ? " (viewable)" : " (not viewable)");
+      }
+    }
+    const Window owner =
+        XGetSelectionOwner(display_, XInternAtom(display_, SelectionName().c_str(), False));
+    why +=
+        "; the guard is held by " + (owner == None ? std::string("no one") : "0x" + ToHex(owner));
+    const std::string output = Output(run);
+    return why + (output.empty() ? "" : "; it wrote: " + output);
+  }
+
+  static std::string ToHex(unsigned long value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lx", value);
+    return text;
+  }
+
   std::vector<XWindows::TClientWindow> WindowsOfProgram() {
     std::vector<XWindows::TClientWindow> windows;
     for (const auto& w : XWindows::ClientWindows(display_)) {
@@ -725,7 +753,7 @@ TEST_F(ProgramProcess, KilledCopyNeverBlocksTheNextStart) {
     }
     Kill(victim);
     const TRun next = Launch();
-    EXPECT_TRUE(WaitForWindow(next.pid)) << "the next copy did not start";
+    EXPECT_TRUE(WaitForWindow(next.pid)) << "the next copy did not start: " << WhyNoWindow(next);
     Kill(next);
   }
 }
