@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include <X11/Xlib.h>
@@ -170,8 +171,21 @@ void Type(const std::string& text) {
 
 bool ClearFocusedEntry(GtkWidget* entry) {
   const auto empty = [&] { return gtk_entry_get_text(GTK_ENTRY(entry))[0] == '\0'; };
+  // BackSpace only over the whole text: without the selection it deletes one character, which
+  // leaves another text (for a number field, another error report).
+  const auto allSelected = [&] {
+    gint start = 0;
+    gint end = 0;
+    return gtk_editable_get_selection_bounds(GTK_EDITABLE(entry), &start, &end) && start == 0 &&
+           end == gtk_entry_get_text_length(GTK_ENTRY(entry));
+  };
   for (int attempt = 0; attempt < 3 && !empty(); ++attempt) {
     PressKey("a", "Control_L");
+    if (!WaitUntil(allSelected, 1000)) {
+      std::fprintf(stderr, "[ NOTE     ] Ctrl+A selected nothing in \"%s\"; pressed again\n",
+                   gtk_entry_get_text(GTK_ENTRY(entry)));
+      continue;
+    }
     PressKey("BackSpace");
     WaitUntil(empty, 1000);
   }
