@@ -151,7 +151,8 @@ void TMainForm::Loaded() {
   g_signal_connect(window, "notify::is-active", G_CALLBACK(FocusFirstInputWhenActive), this);
 
   // A second copy still builds both windows, but shows nothing and ends when first idle.
-  if (!UniqueInstance.Register()) Platform::Application.TerminateWhenIdle();
+  if (!Platform::Application.HoldUniqueInstance("Sorvane"))
+    Platform::Application.TerminateWhenIdle();
 }
 
 // The pictures at the window's scale, each button's picture at its distance from the caption,

@@ -8,7 +8,6 @@
 
 #include "app/tabs/tabbed_form.h"
 #include "platform/form.h"
-#include "platform/unique_instance.h"
 
 // Its tabs are the units of the list of tabs (app/tabs/tab_list.cpp), reached through Tabs()
 // and Tab<T>().
@@ -20,9 +19,6 @@ class TMainForm : public Tabs::TTabbedForm {
   GtkButton* QuitButton = nullptr;
   GtkButton* AboutButton = nullptr;
   GtkNotebook* PageControl = nullptr;
-
-  // The single-instance guard; it acts while the window is read from its description.
-  Platform::TUniqueInstance UniqueInstance{"Sorvane"};
 
   void Translate();
 

@@ -54,6 +54,14 @@ TForm* TApplication::FindForm(const std::string& className) const {
   return nullptr;
 }
 
+bool TApplication::HoldUniqueInstance(const std::string& identifier) {
+  if (uniqueInstance_) return true;
+  auto guard = std::make_unique<TUniqueInstance>(identifier);
+  if (!guard->Register()) return false;
+  uniqueInstance_ = std::move(guard);
+  return true;
+}
+
 int TApplication::Run() {
   if (terminated_) return 0;
   if (terminateWhenIdle_) {
@@ -65,6 +73,8 @@ int TApplication::Run() {
         nullptr);
   } else if (mainForm_) {
     mainForm_->Show();
+    // Shown, so it has a window that a later copy can ask forward.
+    if (uniqueInstance_) uniqueInstance_->Publish(MainFormWindow());
   }
   running_ = true;
   gtk_main();
@@ -74,9 +84,18 @@ int TApplication::Run() {
 
 void TApplication::Terminate() {
   if (running_ && !terminated_) {
+    // As the loop ends, the toolkit offers the clipboard to a clipboard manager and waits for
+    // it, up to ten seconds when the manager does not answer, handling events meanwhile. Before
+    // that, the user sees the program gone, and a start of it runs: the windows are hidden and
+    // no form shows again (Terminated), and the identifier is given up.
+    for (const std::unique_ptr<TForm>& form : forms_) {
+      // The event loop ends only once every modal showing inside it has returned.
+      form->EndModal();
+      form->Close();
+    }
+    uniqueInstance_.reset();
+    gdk_flush();
     gtk_main_quit();
-    // The event loop ends only once every modal showing inside it has returned.
-    for (const std::unique_ptr<TForm>& form : forms_) form->EndModal();
   }
   terminated_ = true;
 }

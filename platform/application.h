@@ -9,6 +9,7 @@
 #include <gtk/gtk.h>
 
 #include "platform/form.h"
+#include "platform/unique_instance.h"
 
 namespace Platform {
 
@@ -42,12 +43,21 @@ class TApplication : public TFormOwner {
   // depending on each other's code.
   TForm* FindForm(const std::string& className) const;
 
+  // Makes this the one copy of the program for this user on the X server, under identifier
+  // (see TUniqueInstance). Returns false when another copy holds it: that copy's main window has
+  // been asked forward, and this one should end without showing anything (TerminateWhenIdle).
+  // The identifier is held until Terminate.
+  bool HoldUniqueInstance(const std::string& identifier);
+
   // Shows the main form, centred, and runs the event loop until Terminate, which a destroyed
   // main form's window calls too. Returns the exit status: 0, however the loop ended.
   int Run();
 
-  // Ends the event loop once the current event has been handled.
+  // Ends the program: every window goes and the unique instance is released at once, then the
+  // event loop ends once the current event has been handled. The toolkit may still hand the
+  // clipboard over to a clipboard manager as the loop ends, unseen; no form shows meanwhile.
   void Terminate() override;
+  bool Terminated() const override { return terminated_; }
 
   // Ends the program at its first idle moment without showing any window (a second copy).
   void TerminateWhenIdle();
@@ -66,6 +76,7 @@ class TApplication : public TFormOwner {
   std::string title_;
   std::vector<std::unique_ptr<TForm>> forms_;
   TForm* mainForm_ = nullptr;
+  std::unique_ptr<TUniqueInstance> uniqueInstance_;
   bool terminateWhenIdle_ = false;
   bool terminated_ = false;
   bool running_ = false;

@@ -30,6 +30,11 @@ void AddButton(GtkDialog* dialog, const char* label, const char* icon, gint resp
 
 TReportAnswer RunDialog(const std::string& title, const std::string& text) {
   if (reportHook) return reportHook(title, text);
+  if (Application.Terminated()) {
+    // The program is ending, its windows gone: a box now would keep it running unseen.
+    g_printerr("%s: %s\n", title.c_str(), text.c_str());
+    return TReportAnswer::kOk;
+  }
   GtkWindow* parent = Application.MainFormWindow();
   GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
                                              GTK_BUTTONS_NONE, "%s", text.c_str());

@@ -181,6 +181,8 @@ GObject* TForm::FindOfType(const char* id, GType type) const {
 }
 
 void TForm::Show() {
+  // The program is ending, perhaps waiting on a clipboard manager: a window now would keep it.
+  if (owner_ && owner_->Terminated()) return;
   if (!window_) Recreate();
   Guarded([this] { DoShow(); });
   // Fitted when first shown, after the creation and show code have written its texts: a
@@ -202,6 +204,7 @@ void TForm::ShowModal() {
     if (window_) gtk_window_present(window_);
     return;
   }
+  if (owner_ && owner_->Terminated()) return;
   if (!window_) Recreate();
   TForm* mainForm = owner_ ? owner_->MainForm() : nullptr;
   GtkWindow* owner = mainForm ? mainForm->Window() : nullptr;

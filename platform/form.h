@@ -21,11 +21,12 @@ class TForm;
 
 // What a form needs of whoever made it (the application): which form is the main one, whose
 // window modal forms are shown over, and the end of the program when the main form's window
-// goes. A form made without one is a window on its own.
+// goes, after which no form shows. A form made without one is a window on its own.
 class TFormOwner {
  public:
   virtual TForm* MainForm() const = 0;
   virtual void Terminate() = 0;
+  virtual bool Terminated() const = 0;
 
  protected:
   ~TFormOwner() = default;
@@ -92,10 +93,12 @@ class TForm {
   }
 
   // Shows the form as a normal window, centred on first show; the first show also keeps it
-  // within the screen's work area, with its texts as written by then.
+  // within the screen's work area, with its texts as written by then. Nothing once the owner
+  // has terminated the program.
   void Show();
   // Shows the form modally over the main form and returns once it is hidden (at once when it
-  // is already being shown so). A form whose window was destroyed is read anew first.
+  // is already being shown so, or the program is ending). A form whose window was destroyed is
+  // read anew first.
   void ShowModal();
   // Hides the form; a modal showing ends.
   void Close();

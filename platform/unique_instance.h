@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The single-instance guard: the first copy of the program on an X server holds an identifier
-// for its whole life; later copies of the same user on that server learn that it is held.
+// until it ends; later copies of the same user on that server learn that it is held, and ask
+// the window manager to bring the first copy's main window forward.
 #pragma once
 
 #include <string>
 
-#include <gdk/gdk.h>
+#include <gtk/gtk.h>
 
 #include "base/glib_ptr.h"
 
@@ -17,13 +18,23 @@ class TUniqueInstance {
   TUniqueInstance(const TUniqueInstance&) = delete;
   TUniqueInstance& operator=(const TUniqueInstance&) = delete;
   // Gives the identifier up, if this object holds it.
-  ~TUniqueInstance();
+  ~TUniqueInstance() { Release(); }
 
   // Registers the identifier for this process on the X server of the default display, through
   // the toolkit's own connection and nothing else. Returns false when another client of that
-  // server holds it. When the guard cannot work (no display, an error from the server), returns
-  // true: the program starts rather than refusing.
+  // server holds it, having asked the window manager to activate the window that client
+  // published (see Publish), as a pager does: a minimised window comes back, one on another
+  // desktop is brought forward. When the guard cannot work (no display, an error from the
+  // server), returns true: the program starts rather than refusing.
   bool Register();
+
+  // Publishes the window (realized) as the one a later copy asks forward. Nothing while the
+  // identifier is not held here.
+  void Publish(GtkWindow* window);
+
+  // Gives the identifier up now: the server has taken it back when this returns, so a copy
+  // started next holds it.
+  void Release();
 
   const std::string& Identifier() const { return identifier_; }
 

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include <X11/Xlib.h>
@@ -170,8 +171,21 @@ void Type(const std::string& text) {
 
 bool ClearFocusedEntry(GtkWidget* entry) {
   const auto empty = [&] { return gtk_entry_get_text(GTK_ENTRY(entry))[0] == '\0'; };
+  // BackSpace only over the whole text: without the selection it deletes one character, which
+  // leaves another text (for a number field, another error report).
+  const auto allSelected = [&] {
+    gint start = 0;
+    gint end = 0;
+    return gtk_editable_get_selection_bounds(GTK_EDITABLE(entry), &start, &end) && start == 0 &&
+           end == gtk_entry_get_text_length(GTK_ENTRY(entry));
+  };
   for (int attempt = 0; attempt < 3 && !empty(); ++attempt) {
     PressKey("a", "Control_L");
+    if (!WaitUntil(allSelected, 1000)) {
+      std::fprintf(stderr, "[ NOTE     ] Ctrl+A selected nothing in \"%s\"; pressed again\n",
+                   gtk_entry_get_text(GTK_ENTRY(entry)));
+      continue;
+    }
     PressKey("BackSpace");
     WaitUntil(empty, 1000);
   }
@@ -263,7 +277,21 @@ namespace {
 
 std::vector<std::string> seenReports;
 GtkWidget* answeredReport = nullptr;
-gint64 lastClick = 0;
+bool clickArrived = false;  // the box's OK button took a press since our last click
+
+// Clicks the button with real events, and returns once the server has sent them on: whatever
+// reaches the button is then in this process's queue.
+void ClickButton(GtkWidget* button) {
+  int x = 0;
+  int y = 0;
+  WidgetCentre(button, x, y);
+  clickArrived = false;
+  XTestFakeMotionEvent(XDisplay(), -1, x + 1, y, CurrentTime);
+  XTestFakeMotionEvent(XDisplay(), -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(XDisplay(), 1, True, CurrentTime);
+  XTestFakeButtonEvent(XDisplay(), 1, False, CurrentTime);
+  XSync(XDisplay(), False);
+}
 
 gboolean AnswerReport(gpointer) {
   GtkWidget* report = VisibleWindowNamed("ErrorReport");
@@ -276,21 +304,20 @@ gboolean AnswerReport(gpointer) {
   if (report != answeredReport) {
     answeredReport = report;
     seenReports.push_back(ErrorReportMessage());
-  } else if (g_get_monotonic_time() - lastClick < 400 * 1000) {
+    g_signal_connect(button, "button-press-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) -> gboolean {
+                       clickArrived = true;
+                       return FALSE;
+                     }),
+                     nullptr);
+  } else if (clickArrived || gdk_events_pending()) {
+    // The click reached the button, whose release closes the box, or may still do so: a
+    // second click would land on whatever lies below the box once it has gone.
     return TRUE;
   }
-  // Clicked again while the same box stays open: a click that came before the box could take
-  // it must not leave the test stuck in the box's loop.
-  lastClick = g_get_monotonic_time();
-  // Only events are sent here: the report's own loop delivers them.
-  int x = 0;
-  int y = 0;
-  WidgetCentre(button, x, y);
-  XTestFakeMotionEvent(XDisplay(), -1, x + 1, y, CurrentTime);
-  XTestFakeMotionEvent(XDisplay(), -1, x, y, CurrentTime);
-  XTestFakeButtonEvent(XDisplay(), 1, True, CurrentTime);
-  XTestFakeButtonEvent(XDisplay(), 1, False, CurrentTime);
-  XFlush(XDisplay());
+  // A click that came before the box could take it went elsewhere: clicked again. Only events
+  // are sent here: the report's own loop delivers them.
+  ClickButton(button);
   return TRUE;
 }
 

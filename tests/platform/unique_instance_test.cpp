@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // Before the X headers, whose macros (None, Bool...) clash with its names.
 #include <gtest/gtest.h>
@@ -124,6 +125,47 @@ TEST(UniqueInstance, AnOwnerDestroyedByAnotherClientIsNoError) {
   Pump(50);
   TUniqueInstance next("GuardTestE");
   EXPECT_TRUE(next.Register());
+}
+
+TEST(UniqueInstance, ALaterCopyAsksTheHoldersWindowForwardAndAReleaseFreesItAtOnce) {
+  // The requests to the window manager reach every client that watches the root window.
+  TClient watcher;
+  ASSERT_NE(watcher.display, nullptr);
+  XSelectInput(watcher.display, DefaultRootWindow(watcher.display), SubstructureNotifyMask);
+  XSync(watcher.display, False);
+  const Atom activate = XInternAtom(watcher.display, "_NET_ACTIVE_WINDOW", False);
+  // The copy that asks has synced its request: it is here once the watcher has synced too.
+  const auto activations = [&] {
+    std::vector<XClientMessageEvent> seen;
+    XSync(watcher.display, False);
+    XEvent event;
+    while (XCheckTypedEvent(watcher.display, ClientMessage, &event)) {
+      if (event.xclient.message_type == activate) seen.push_back(event.xclient);
+    }
+    return seen;
+  };
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_widget_show(window);
+  TUniqueInstance holder("GuardTestF");
+  ASSERT_TRUE(holder.Register());
+  holder.Publish(GTK_WINDOW(window));
+  TUniqueInstance later("GuardTestF");
+  EXPECT_FALSE(later.Register());
+  const std::vector<XClientMessageEvent> seen = activations();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].window, GDK_WINDOW_XID(gtk_widget_get_window(window)));
+  EXPECT_EQ(seen[0].data.l[0], 2) << "not asked as a pager asks";
+
+  // Released, the identifier is free at once; a holder that published no window (this one,
+  // not yet shown) is asked for nothing.
+  holder.Release();
+  EXPECT_EQ(watcher.Owner("GuardTestF"), static_cast<Window>(None));
+  TUniqueInstance next("GuardTestF");
+  EXPECT_TRUE(next.Register());
+  TUniqueInstance blocked("GuardTestF");
+  EXPECT_FALSE(blocked.Register());
+  EXPECT_TRUE(activations().empty());
+  gtk_widget_destroy(window);
 }
 
 }  // namespace

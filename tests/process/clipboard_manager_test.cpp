@@ -4,11 +4,13 @@
 // small one of the test's own, speaking the freedesktop clipboard-manager protocol (it owns
 // CLIPBOARD_MANAGER, answers SAVE_TARGETS by reading CLIPBOARD and taking it over); the text is
 // read back by yet another client, xsel, once the program has gone. Without a manager the
-// program ends as before.
+// program ends as before; with one that never finishes taking the clipboard, the program waits
+// on it unseen, and a start meanwhile runs.
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -32,10 +34,20 @@ namespace {
 using ProcessHarness::TLaunch;
 using ProcessHarness::TProgram;
 
+using Clock = std::chrono::steady_clock;
+
+// How a clipboard manager answers a program that hands its clipboard over (SAVE_TARGETS).
+enum class TManner {
+  kKeeps,      // reads the clipboard, takes it over, and says it is done
+  kSilent,     // never answers: hung, or stopped
+  kAsksAgain,  // reads the clipboard again and again, and never says it is done
+};
+
 // A clipboard manager on a connection and a thread of its own.
 class TClipboardManager {
  public:
-  TClipboardManager() : display_(XOpenDisplay(nullptr)) {
+  explicit TClipboardManager(TManner manner = TManner::kKeeps)
+      : manner_(manner), display_(XOpenDisplay(nullptr)) {
     if (!display_) return;
     window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
     manager_ = XInternAtom(display_, "CLIPBOARD_MANAGER", False);
@@ -57,7 +69,9 @@ class TClipboardManager {
   TClipboardManager& operator=(const TClipboardManager&) = delete;
 
   bool Running() const { return running_; }
-  // How many times a program handed its clipboard over, and the last text it handed over.
+  // How many times a program offered its clipboard, how many times it handed it over, and the
+  // last text it handed over.
+  int Offers() const { return offers_; }
   int Saves() const { return saves_; }
   std::string Kept() {
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -66,11 +80,19 @@ class TClipboardManager {
 
  private:
   void Run() {
+    auto nextAsk = Clock::now();
     while (running_) {
       while (XPending(display_)) {
         XEvent event;
         XNextEvent(display_, &event);
         if (event.type == SelectionRequest) Answer(event.xselectionrequest);
+      }
+      if (asking_ && Clock::now() >= nextAsk) {
+        // Each answer is dropped unread, and asked for again.
+        XDeleteProperty(display_, window_, transfer_);
+        XConvertSelection(display_, clipboard_, utf8_, transfer_, window_, CurrentTime);
+        XFlush(display_);
+        nextAsk = Clock::now() + std::chrono::milliseconds(20);
       }
       usleep(2000);
     }
@@ -81,6 +103,12 @@ class TClipboardManager {
     const Atom property = request.property == None ? request.target : request.property;
     bool done = false;
     if (request.selection == manager_ && request.target == saveTargets_) {
+      ++offers_;
+      if (manner_ == TManner::kSilent) return;
+      if (manner_ == TManner::kAsksAgain) {
+        asking_ = true;
+        return;
+      }
       done = Save();
       if (done) ++saves_;
     } else if (request.selection == clipboard_ && ownsClipboard_) {
@@ -139,13 +167,16 @@ class TClipboardManager {
     return true;
   }
 
+  TManner manner_;
   Display* display_;
   Window window_ = None;
   Atom manager_ = None, saveTargets_ = None, clipboard_ = None, targets_ = None, utf8_ = None,
        transfer_ = None;
   std::atomic<bool> running_{false};
+  std::atomic<int> offers_{0};
   std::atomic<int> saves_{0};
   bool ownsClipboard_ = false;  // the manager's thread only
+  bool asking_ = false;         // the manager's thread only
   std::mutex mutex_;
   std::string kept_;
   std::thread thread_;
@@ -179,23 +210,6 @@ void PressChord(Display* display, const std::vector<KeySym>& keys) {
   XFlush(display);
 }
 
-Window ActiveWindow(Display* display) {
-  const Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long length = 0;
-  unsigned long left = 0;
-  unsigned char* data = nullptr;
-  Window window = None;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), active, 0, 1, False, XA_WINDOW, &type,
-                         &format, &length, &left, &data) == Success &&
-      data && length == 1) {
-    window = *reinterpret_cast<const Window*>(data);
-  }
-  if (data) XFree(data);
-  return window;
-}
-
 // The LED tab's results as the program copies them.
 const std::string kLedResults =
     "Résistance conseillée\t560.0 Ω\nCourant\t18.4 mA\nPuissance dissipée\t189.4 mW\n"
@@ -212,8 +226,10 @@ class ClipboardManager : public testing::Test {
   }
 
   // Starts the program, copies the LED tab's results with Ctrl+Shift+C, checks that another
-  // client reads them, and closes the window as the title bar's close button does.
-  void CopyAndClose(TProgram& program) {
+  // client reads them, and closes the window as the title bar's close button does; says which
+  // window that was, and when.
+  void CopyAndClose(TProgram& program, Window* closed = nullptr,
+                    Clock::time_point* closedAt = nullptr) {
     ASSERT_TRUE(program.Started()) << program.Error();
     std::vector<XWindows::TClientWindow> windows;
     ASSERT_TRUE(ProcessHarness::WaitUntil(
@@ -225,7 +241,8 @@ class ClipboardManager : public testing::Test {
     // as a pager would, until it does.
     bool active = false;
     for (int attempt = 0; attempt < 30 && !active; ++attempt) {
-      active = ProcessHarness::WaitUntil([&] { return ActiveWindow(display_) == window.id; }, 1000);
+      active = ProcessHarness::WaitUntil(
+          [&] { return XWindows::ActiveWindow(display_) == window.id; }, 1000);
       if (!active) XWindows::RequestActivation(display_, window.id);
     }
     ASSERT_TRUE(active) << "the window is not active";
@@ -235,8 +252,12 @@ class ClipboardManager : public testing::Test {
     std::optional<std::string> copied;
     ProcessHarness::WaitUntil([&] { return (copied = ReadClipboard()) == kLedResults; }, 5000);
     EXPECT_EQ(copied, kLedResults);
+    if (closed) *closed = window.id;
+    if (closedAt) *closedAt = Clock::now();
     XWindows::RequestClose(display_, window.id);
   }
+
+  bool Shown(pid_t pid) { return !XWindows::ViewableWindowsOf(display_, pid).empty(); }
 
   Display* display_ = nullptr;
 };
@@ -260,6 +281,50 @@ TEST_F(ClipboardManager, CopiedResultsOutliveTheProgram) {
   EXPECT_EQ(manager.Kept(), kLedResults);
   // The program has gone; the clipboard still reads the same.
   EXPECT_EQ(ReadClipboard(), kLedResults);
+}
+
+// A manager that never finishes taking the clipboard over keeps the program as long as the
+// toolkit waits on it (ten seconds), and no longer; meanwhile the user sees the program gone,
+// and starting it again shows its window.
+TEST_F(ClipboardManager, AManagerThatNeverFinishesKeepsNoWindowAndNoStartWaiting) {
+  const struct {
+    const char* what;
+    TManner manner;
+  } cases[] = {
+      {"silent", TManner::kSilent},
+      {"asking again and again", TManner::kAsksAgain},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TClipboardManager manager(c.manner);
+    ASSERT_TRUE(manager.Running()) << "could not own CLIPBOARD_MANAGER";
+    TProgram first(Launch());
+    Clock::time_point closedAt;
+    CopyAndClose(first, nullptr, &closedAt);
+    ASSERT_TRUE(ProcessHarness::WaitUntil([&] { return !Shown(first.Pid()); }, 15000));
+    const auto gone = Clock::now() - closedAt;
+    // Gone before the program stopped waiting: what the user sees does not wait.
+    EXPECT_TRUE(first.Running()) << "the window stayed until the program ended";
+    // A start while the first copy still waits is the one copy that runs.
+    const Clock::time_point startedAt = Clock::now();
+    TProgram next(Launch());
+    EXPECT_TRUE(ProcessHarness::WaitUntil([&] { return Shown(next.Pid()); }, 15000))
+        << "the next start showed no window";
+    const auto nextShown = Clock::now() - startedAt;
+    const bool firstStillWaiting = first.Running();
+    EXPECT_EQ(first.WaitForExit(15000), std::optional<int>(0));
+    const auto ended = Clock::now() - closedAt;
+    EXPECT_GE(manager.Offers(), 1) << "the clipboard was never offered";
+    const auto ms = [](Clock::duration d) {
+      return static_cast<long long>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+    };
+    std::printf(
+        "%s manager: window gone %lld ms after the close; the next start's window %lld ms "
+        "after its start%s; the first copy ended %lld ms after the close\n",
+        c.what, ms(gone), ms(nextShown), firstStillWaiting ? ", while the first still waited" : "",
+        ms(ended));
+  }
 }
 
 // Without a manager nothing waits for one: the program ends at once.

@@ -115,6 +115,16 @@ std::optional<int> WaitExit(pid_t pid, int timeoutMs) {
   return std::nullopt;
 }
 
+// Checks condition every 20 ms until it holds or timeoutMs passes; returns it.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
+  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (condition()) return true;
+    if (Clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 // The X selection that stands for the program's identifier ("Sorvane") and this user on a
 // server: any client that owns it counts as a running copy.
 std::string SelectionName(uid_t uid = getuid()) {
@@ -534,6 +544,34 @@ class ProgramProcess : public testing::Test {
     return std::nullopt;
   }
 
+  // What the server and the process say when a copy shows no window: whether it ended (the
+  // guard taken) or runs with its window unshown (a window manager that does not map it), and
+  // who holds the guard.
+  std::string WhyNoWindow(const TRun& run) {
+    std::string why;
+    if (const auto status = WaitExit(run.pid, 0)) {
+      why = "it ended with status " + std::to_string(*status);
+    } else {
+      why = "it runs; its windows:";
+      for (const XWindows::TClientWindow& w : XWindows::ClientWindows(display_)) {
+        if (w.pid == run.pid)
+          why += " 0x" + ToHex(w.id) + (w.viewable ? " (viewable)" : " (not viewable)");
+      }
+    }
+    const Window owner =
+        XGetSelectionOwner(display_, XInternAtom(display_, SelectionName().c_str(), False));
+    why +=
+        "; the guard is held by " + (owner == None ? std::string("no one") : "0x" + ToHex(owner));
+    const std::string output = Output(run);
+    return why + (output.empty() ? "" : "; it wrote: " + output);
+  }
+
+  static std::string ToHex(unsigned long value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lx", value);
+    return text;
+  }
+
   std::vector<XWindows::TClientWindow> WindowsOfProgram() {
     std::vector<XWindows::TClientWindow> windows;
     for (const auto& w : XWindows::ClientWindows(display_)) {
@@ -579,6 +617,42 @@ TEST_F(ProgramProcess, SecondCopyEndsSilentlyAndLeavesTheFirstAlone) {
   EXPECT_EQ(after[0].title, before->title);
   EXPECT_EQ(after[0].x, before->x);
   EXPECT_EQ(after[0].y, before->y);
+  EXPECT_EQ(WindowsOfProgram().size(), 1u);
+}
+
+TEST_F(ProgramProcess, ASecondStartBringsTheFirstCopysWindowForward) {
+  // Out of sight, minimised or on another desktop, the running copy's window comes back when
+  // the program is started again; the second copy still ends silently.
+  const TRun first = Launch();
+  const auto window = WaitForWindow(first.pid);
+  ASSERT_TRUE(window);
+  const struct {
+    const char* what;
+    std::function<void()> putAway;
+  } cases[] = {
+      {"minimised", [&] { XWindows::Iconify(display_, window->id); }},
+      {"on another desktop", [&] { XWindows::SwitchDesktop(display_, 1); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.putAway();
+    ASSERT_TRUE(WaitUntil([&] { return XWindows::ViewableWindowsOf(display_, first.pid).empty(); }))
+        << "the window did not go out of sight";
+    const auto startedAt = Clock::now();
+    const TRun second = Launch();
+    EXPECT_EQ(WaitExit(second.pid, 10000), std::optional<int>(0));
+    EXPECT_EQ(Output(second), "");
+    const bool back = WaitUntil([&] {
+      return !XWindows::ViewableWindowsOf(display_, first.pid).empty() &&
+             XWindows::ActiveWindow(display_) == window->id;
+    });
+    EXPECT_TRUE(back) << "the first copy's window stayed out of sight";
+    if (back)
+      std::printf("%s: the window back and active %lld ms after the second start\n", c.what,
+                  static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             Clock::now() - startedAt)
+                                             .count()));
+  }
   EXPECT_EQ(WindowsOfProgram().size(), 1u);
 }
 
@@ -679,7 +753,7 @@ TEST_F(ProgramProcess, KilledCopyNeverBlocksTheNextStart) {
     }
     Kill(victim);
     const TRun next = Launch();
-    EXPECT_TRUE(WaitForWindow(next.pid)) << "the next copy did not start";
+    EXPECT_TRUE(WaitForWindow(next.pid)) << "the next copy did not start: " << WhyNoWindow(next);
     Kill(next);
   }
 }
@@ -952,14 +1026,26 @@ TEST_F(ProgramProcess, EachUserHasACopyOfTheirOwn) {
   const uid_t other = 50000 + static_cast<uid_t>(getpid() % 10000);
   const std::vector<std::string> env = {"HOME=/nonexistent", "XDG_RUNTIME_DIR"};
   const TRun theirs = Launch(env, AsUser(other, "022"));
-  ASSERT_TRUE(WaitForWindow(theirs.pid)) << Output(theirs);
+  const auto theirWindow = WaitForWindow(theirs.pid);
+  ASSERT_TRUE(theirWindow) << Output(theirs);
   const TRun ours = Launch();
-  ASSERT_TRUE(WaitForWindow(ours.pid)) << "another user's copy stopped ours";
-  // And each user's second copy still ends.
-  const TRun theirSecond = Launch(env, AsUser(other, "022"));
-  EXPECT_EQ(WaitExit(theirSecond.pid, 10000), std::optional<int>(0));
+  const auto ourWindow = WaitForWindow(ours.pid);
+  ASSERT_TRUE(ourWindow) << "another user's copy stopped ours";
+  // And each user's second copy still ends, bringing forward their own user's window only.
+  XWindows::Iconify(display_, theirWindow->id);
+  XWindows::Iconify(display_, ourWindow->id);
+  ASSERT_TRUE(WaitUntil([&] {
+    return XWindows::ViewableWindowsOf(display_, theirs.pid).empty() &&
+           XWindows::ViewableWindowsOf(display_, ours.pid).empty();
+  }));
   const TRun ourSecond = Launch();
   EXPECT_EQ(WaitExit(ourSecond.pid, 10000), std::optional<int>(0));
+  EXPECT_TRUE(WaitForWindow(ours.pid)) << "our window stayed minimised";
+  EXPECT_TRUE(XWindows::ViewableWindowsOf(display_, theirs.pid).empty())
+      << "our second start brought the other user's window forward";
+  const TRun theirSecond = Launch(env, AsUser(other, "022"));
+  EXPECT_EQ(WaitExit(theirSecond.pid, 10000), std::optional<int>(0));
+  EXPECT_TRUE(WaitForWindow(theirs.pid)) << "their window stayed minimised";
 }
 
 TEST_F(ProgramProcess, WithoutADisplayItSaysSoPlainly) {

@@ -70,6 +70,21 @@ void Collect(Display* display, Window window, std::vector<TClientWindow>& out, i
   if (children) XFree(children);
 }
 
+// A request about a window to the window manager, on the root window, as a pager sends it;
+// the second value is the time (none).
+void SendToWindowManager(Display* display, Window window, const char* message, long first) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, message, False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = first;
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, DefaultRootWindow(display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(display);
+}
+
 }  // namespace
 
 std::vector<TClientWindow> ClientWindows(Display* display) {
@@ -93,16 +108,33 @@ std::vector<TClientWindow> ViewableWindowsOf(Display* display, pid_t pid) {
 }
 
 void RequestActivation(Display* display, Window window) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = 2;
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, DefaultRootWindow(display), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  SendToWindowManager(display, window, "_NET_ACTIVE_WINDOW", 2);
+}
+
+Window ActiveWindow(Display* display) {
+  const Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long length = 0;
+  unsigned long left = 0;
+  unsigned char* data = nullptr;
+  Window window = None;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), active, 0, 1, False, XA_WINDOW, &type,
+                         &format, &length, &left, &data) == Success &&
+      data && length == 1) {
+    window = *reinterpret_cast<const Window*>(data);
+  }
+  if (data) XFree(data);
+  return window;
+}
+
+void Iconify(Display* display, Window window) {
+  XIconifyWindow(display, window, DefaultScreen(display));
   XFlush(display);
+}
+
+void SwitchDesktop(Display* display, long desktop) {
+  SendToWindowManager(display, DefaultRootWindow(display), "_NET_CURRENT_DESKTOP", desktop);
 }
 
 void RequestClose(Display* display, Window window) {

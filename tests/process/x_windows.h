@@ -34,6 +34,15 @@ void RequestClose(Display* display, Window window);
 // whatever its rules for new windows.
 void RequestActivation(Display* display, Window window);
 
+// The window the window manager says is active (_NET_ACTIVE_WINDOW); None when none is.
+Window ActiveWindow(Display* display);
+
+// Minimises the window, as its title bar's button does.
+void Iconify(Display* display, Window window);
+
+// Asks the window manager to show another desktop (numbered from 0).
+void SwitchDesktop(Display* display, long desktop);
+
 // A real left click at root coordinates (XTEST).
 void ClickAt(Display* display, int x, int y);
 
