@@ -75,7 +75,11 @@ std::string Put(std::string_view pattern, const std::string& text) {
 
 std::optional<std::string> ResultText(const TTextForm& form, const Calculators::TQuantity& number) {
   if (!number.valid) {
-    if (!form.noResult) return std::nullopt;
+    // An entry that keeps what was typed into it still shows that it has no answer when asked.
+    if (!form.noResult) {
+      if (number.limit == Calculators::TLimit::kNoAnswer) return std::string(kNoResult);
+      return std::nullopt;
+    }
     return std::string(form.noResult);
   }
   const std::optional<std::string> text = NumberText(form, number.value);
@@ -102,6 +106,7 @@ std::string LimitText(const Calculators::TQuantity& number) {
   if (number.valid) return "";
   switch (number.limit) {
     case TLimit::kNone:
+    case TLimit::kNoAnswer:
       return "";
     case TLimit::kSupplyTooLow:
       if (number.bound == 1.0L) return "la tension ne suffit pas pour la LED";

@@ -20,6 +20,7 @@ struct TQuantity {
     kNotAboveOwnVoltage,  // a regulator asked for no more than its own voltage; bound: volts
     kInputAboveMaximum,   // the input needed is above the part's highest; bound: volts
     kNotAbovePinCurrent,  // a regulator asked for no more than its pin's current; bound: amperes
+    kNoAnswer,            // asked for, but the inputs give none (a length not above zero)
   } limit = TLimit::kNone;
   long double bound = 0.0L;
 };

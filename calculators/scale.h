@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Scale converter: the fifteen model scales and the size computed from the typed one.
+// Scale converter: the seventeen model scales and the size computed from the typed one.
 #pragma once
 
 #include <array>
@@ -16,7 +16,7 @@ struct TScaleRatio {
   long double numerator;
   long double denominator;
 };
-inline constexpr std::array<TScaleRatio, 15> ScaleRatios = {{
+inline constexpr std::array<TScaleRatio, 17> ScaleRatios = {{
     {1, 1},     // "Aucune - (1/1)"
     {508, 25},  // " F - (1/20.32)"
     {45, 2},    // "II - (1/22.5)"
@@ -29,6 +29,8 @@ inline constexpr std::array<TScaleRatio, 15> ScaleRatios = {{
     {381, 5},   // "OO - (1/76.2)"
     {87, 1},    // "HO - (1/87)"
     {120, 1},   // "TT - (1/120)"
+    {148, 1},   // " N - (UK)(1/148)"
+    {150, 1},   // " N - (JP)(1/150)"
     {160, 1},   // " N - (1/160)"
     {220, 1},   // " Z - (1/220)"
     {440, 1},   // " T - (1/440)"
@@ -47,7 +49,7 @@ constexpr std::array<long double, N> Inverses(const std::array<TScaleRatio, N>& 
 // the long double nearest to it (one rounding of a quotient of integers).
 inline constexpr std::array<long double, ScaleRatios.size()> ScaleFactors =
     Detail::Inverses(ScaleRatios);
-static_assert(ScaleFactors.size() == 15, "one factor per item of ScaleComboBox");
+static_assert(ScaleFactors.size() == 17, "one factor per item of ScaleComboBox");
 
 // Entry used for an index outside the table, no selection (-1) included: "Aucune - (1/1)".
 inline constexpr int kScaleFallbackIndex = 0;

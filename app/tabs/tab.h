@@ -18,7 +18,7 @@ namespace Tabs {
 // Keyboard focus order inside one container of a page, as the tab orders say.
 struct TFocusChain {
   const char* container;
-  std::array<const char*, 5> children;
+  std::array<const char*, 6> children;
 };
 
 class TTabUnit {

@@ -3,6 +3,7 @@
 // hears, copying and the tests take them from. A new tab is its unit and one line here.
 #include "app/tabs/tab_list.h"
 
+#include "app/tabs/grade_tab.h"
 #include "app/tabs/led_tab.h"
 #include "app/tabs/rail_tab.h"
 #include "app/tabs/regulator_tab.h"
@@ -12,10 +13,7 @@ namespace Tabs {
 namespace {
 
 constexpr TTabKind kMainWindowTabs[] = {
-    Kind<TScaleTab>(),
-    Kind<TRailTab>(),
-    Kind<TLedTab>(),
-    Kind<TRegulatorTab>(),
+    Kind<TScaleTab>(), Kind<TRailTab>(), Kind<TLedTab>(), Kind<TRegulatorTab>(), Kind<TGradeTab>(),
 };
 
 }  // namespace

@@ -76,9 +76,11 @@ static GtkWidget* Frame(GtkWidget* page, const char* caption, int x, int y, int 
 
 static void ScalePage(GtkWidget* notebook) {
   static const char* const kScales[] = {
-      "Aucune - (1/1)",        " F - (1/20.32)", "II - (1/22.5)",   " G - (1/24)",  " I - (1/32)",
-      " O - (FR, UK)(1/43.5)", " O - (G)(1/45)", " O - (US)(1/48)", " S - (1/64)",  "OO - (1/76.2)",
-      "HO - (1/87)",           "TT - (1/120)",   " N - (1/160)",    " Z - (1/220)", " T - (1/440)"};
+      "Aucune - (1/1)",   " F - (1/20.32)",        "II - (1/22.5)",  " G - (1/24)",
+      " I - (1/32)",      " O - (FR, UK)(1/43.5)", " O - (G)(1/45)", " O - (US)(1/48)",
+      " S - (1/64)",      "OO - (1/76.2)",         "HO - (1/87)",    "TT - (1/120)",
+      " N - (UK)(1/148)", " N - (JP)(1/150)",      " N - (1/160)",   " Z - (1/220)",
+      " T - (1/440)"};
   static const Label kPageLabels[] = {{"Échelle", 20, 11, 186, 23, 0.0f}};
   static const Label kGroupLabels[] = {{"m", 288, 11, 24, 23, 0.0f}, {"mm", 287, 42, 25, 23, 0.0f}};
   GtkWidget* page = Page(notebook, "Échelle");

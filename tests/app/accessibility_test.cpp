@@ -292,6 +292,31 @@ const TControl kControls[] = {
      "",
      {"CurrentRegulRatingUnitLabel"}},
     {"CurrentRegulRatingUnitLabel", ATK_ROLE_LABEL, kItsValue, "CurrentRegulRatingLabel", {}},
+    // Grades: the rise and the grade named like the scale's pair, by their radio buttons.
+    {"GradeLengthLabel", ATK_ROLE_LABEL, "Longueur", "", {"GradeLengthEdit"}},
+    {"GradeLengthEdit", ATK_ROLE_TEXT, "Longueur, cm", "", {}},
+    {"GradeLengthUnitLabel", ATK_ROLE_LABEL, "cm", "", {}},
+    {"GradeRiseRadioButton", ATK_ROLE_RADIO_BUTTON, "Dénivelé", "", {"GradeRiseEdit"}},
+    {"GradeRiseEdit", ATK_ROLE_TEXT, "Dénivelé, mm", "", {}},
+    {"GradeRiseUnitLabel", ATK_ROLE_LABEL, "mm", "", {}},
+    {"GradePercentRadioButton", ATK_ROLE_RADIO_BUTTON, "Pente", "", {"GradePercentEdit"}},
+    {"GradePercentEdit", ATK_ROLE_TEXT, "Pente, %", "", {}},
+    {"GradePercentUnitLabel", ATK_ROLE_LABEL, "%", "", {}},
+    {"GradePermilleLabel", ATK_ROLE_LABEL, "Pour mille", "", {"GradePermilleUnitLabel"}},
+    {"GradePermilleUnitLabel", ATK_ROLE_LABEL, kItsValue, "GradePermilleLabel", {}},
+    {"GradeRatioLabel", ATK_ROLE_LABEL, "Rapport", "", {"GradeRatioUnitLabel"}},
+    {"GradeRatioUnitLabel", ATK_ROLE_LABEL, kItsValue, "GradeRatioLabel", {}},
+    {"HelixGroupBox", ATK_ROLE_PANEL, " Hélicoïde ", "", {}},
+    {"HelixRadiusLabel", ATK_ROLE_LABEL, "Rayon", "", {"HelixRadiusEdit"}},
+    {"HelixRadiusEdit", ATK_ROLE_TEXT, "Rayon, cm", "", {}},
+    {"HelixRadiusUnitLabel", ATK_ROLE_LABEL, "cm", "", {}},
+    {"HelixRiseLabel", ATK_ROLE_LABEL, "Dénivelé par tour", "", {"HelixRiseEdit"}},
+    {"HelixRiseEdit", ATK_ROLE_TEXT, "Dénivelé par tour, mm", "", {}},
+    {"HelixRiseUnitLabel", ATK_ROLE_LABEL, "mm", "", {}},
+    {"HelixGradeLabel", ATK_ROLE_LABEL, "Pente", "", {"HelixGradeUnitLabel"}},
+    {"HelixGradeUnitLabel", ATK_ROLE_LABEL, kItsValue, "HelixGradeLabel", {}},
+    {"HelixLengthLabel", ATK_ROLE_LABEL, "Longueur par tour", "", {"HelixLengthUnitLabel"}},
+    {"HelixLengthUnitLabel", ATK_ROLE_LABEL, kItsValue, "HelixLengthLabel", {}},
 };
 
 // The text a button shows: its label's, stock labels translated, mnemonics' underscores gone.
@@ -367,7 +392,8 @@ TEST_F(Accessibility, TabsAreNamedByTheirCaptions) {
     names.push_back(Name(tab));
     g_object_unref(tab);
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"Échelle", "Code de rail", "LEDs", "Régulateurs"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Échelle", "Code de rail", "LEDs", "Régulateurs", "Pente"}));
 }
 
 // The window is announced (its activation, reported again just before the first focus in case
@@ -394,6 +420,13 @@ TEST_F(Accessibility, ResultsAreRelatedToTheInputsTheyComeFrom) {
                                              "VoltageRegulNormCheckBox"};
   const std::vector<std::string> kCurrent = {"CurrentRegulEdit", "CurrentRegulNormCheckBox",
                                              "RegulComboBox"};
+  // A page's inputs announce every result of the page; a group's only those of its group.
+  // Each of the grade's two entries is the other's result, never its own.
+  const std::vector<std::string> kRamp = {"GradeLengthEdit", "GradePercentEdit", "GradeRiseEdit"};
+  const std::vector<std::string> kRise = {"GradeLengthEdit", "GradePercentEdit"};
+  const std::vector<std::string> kPercent = {"GradeLengthEdit", "GradeRiseEdit"};
+  const std::vector<std::string> kHelix = {"GradeLengthEdit", "GradePercentEdit", "GradeRiseEdit",
+                                           "HelixRadiusEdit", "HelixRiseEdit"};
   const struct {
     const char* result;
     std::vector<std::string> inputs;  // sorted
@@ -413,6 +446,12 @@ TEST_F(Accessibility, ResultsAreRelatedToTheInputsTheyComeFrom) {
       {"CurrentRegulUnitLabel2", kCurrent},
       {"CurrentRegulPowerUnitLabel", kCurrent},
       {"CurrentRegulRatingUnitLabel", kCurrent},
+      {"GradeRiseEdit", kRise},
+      {"GradePercentEdit", kPercent},
+      {"GradePermilleUnitLabel", kRamp},
+      {"GradeRatioUnitLabel", kRamp},
+      {"HelixGradeUnitLabel", kHelix},
+      {"HelixLengthUnitLabel", kHelix},
   };
   const std::map<std::string, AtkObject*> tree = AccessiblesById(MainForm->Window());
   for (const auto& r : kResults) {

@@ -205,8 +205,35 @@ TEST_F(Keyboard, EveryControlOfEveryTabIsUsedFromStartUp) {
   EXPECT_EQ(LabelText("VoltageRegulResistorUnitLabel"), "800.00 Ω");
   EXPECT_EQ(LabelText("VoltageRegulUnitLabel2"), "9.00 V");
 
+  // Grades: a ramp by its rise, then by its grade with the arrow key, then a helix.
+  SwitchTab("Next", 4);
+  EXPECT_EQ(Focused(), "GradeLengthEdit");
+  TypeOver("GradeLengthEdit", "300");
+  TabTo("GradeRiseEdit");
+  TypeOver("GradeRiseEdit", "60");
+  EXPECT_EQ(EntryText("GradePercentEdit"), "2.00");
+  EXPECT_EQ(LabelText("GradeRatioUnitLabel"), "1 : 50");
+  TabTo("GradeRiseRadioButton");
+  PressKey("Down");
+  EXPECT_TRUE(Ticked("GradePercentRadioButton"));
+  TabTo("GradePercentEdit", true);
+  TypeOver("GradePercentEdit", "2.5");
+  EXPECT_EQ(EntryText("GradeRiseEdit"), "75.0");
+  EXPECT_EQ(LabelText("GradePermilleUnitLabel"), "25.0 ‰");
+  TabTo("HelixRadiusEdit");
+  TypeOver("HelixRadiusEdit", "40");
+  TabTo("HelixRiseEdit");
+  TypeOver("HelixRiseEdit", "80");
+  EXPECT_EQ(LabelText("HelixGradeUnitLabel"), "3.18 %");
+  EXPECT_EQ(LabelText("HelixLengthUnitLabel"), "251.3 cm");
+  TabTo("GradePercentRadioButton", true);
+  PressKey("Up");
+  EXPECT_TRUE(Ticked("GradeRiseRadioButton"));
+  EXPECT_EQ(EntryText("GradePercentEdit"), "2.50");
+
   // Round the tabs both ways: after the last comes the first.
   SwitchTab("Next", 0);
+  SwitchTab("Prior", 4);
   SwitchTab("Prior", 3);
   SwitchTab("Prior", 2);
   SwitchTab("Prior", 1);
@@ -214,6 +241,7 @@ TEST_F(Keyboard, EveryControlOfEveryTabIsUsedFromStartUp) {
   // Nothing typed was lost on the way.
   EXPECT_EQ(EntryText("ReduceEdit"), "50");
   EXPECT_EQ(EntryText("VoltageRegulEdit"), "9");
+  EXPECT_EQ(EntryText("HelixRiseEdit"), "80");
 
   // The scale tab back to typing real sizes, with the arrow key the other way.
   TabTo("ReduceRadioButton");
@@ -243,6 +271,10 @@ TEST_F(Keyboard, TabOrderOfEveryTab) {
       {"RegulatorTabSheet",
        {"QuitButton", "AboutButton", "PageControl", "RegulComboBox", "CurrentRegulNormCheckBox",
         "CurrentRegulEdit", "VoltageRegulNormCheckBox", "VoltageRegulEdit"}},
+      // The entries first, the disabled grade skipped, then the radio group's one stop.
+      {"GradeTabSheet",
+       {"QuitButton", "AboutButton", "PageControl", "GradeLengthEdit", "GradeRiseEdit",
+        "GradeRiseRadioButton", "HelixRadiusEdit", "HelixRiseEdit"}},
   };
   ASSERT_TRUE(Ticked("RealRadioButton"));
   TabTo("PageControl");

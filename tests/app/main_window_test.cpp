@@ -787,10 +787,12 @@ TEST_F(MainWindow, TheComputedSizeCanBeCopiedWithTheMouse) {
 
 TEST_F(MainWindow, ScaleItemsKeepTheirLeadingBlanks) {
   GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(W("ScaleComboBox")));
-  const char* kItems[] = {
-      "Aucune - (1/1)",        " F - (1/20.32)", "II - (1/22.5)",   " G - (1/24)",  " I - (1/32)",
-      " O - (FR, UK)(1/43.5)", " O - (G)(1/45)", " O - (US)(1/48)", " S - (1/64)",  "OO - (1/76.2)",
-      "HO - (1/87)",           "TT - (1/120)",   " N - (1/160)",    " Z - (1/220)", " T - (1/440)"};
+  const char* kItems[] = {"Aucune - (1/1)",   " F - (1/20.32)",   "II - (1/22.5)",
+                          " G - (1/24)",      " I - (1/32)",      " O - (FR, UK)(1/43.5)",
+                          " O - (G)(1/45)",   " O - (US)(1/48)",  " S - (1/64)",
+                          "OO - (1/76.2)",    "HO - (1/87)",      "TT - (1/120)",
+                          " N - (UK)(1/148)", " N - (JP)(1/150)", " N - (1/160)",
+                          " Z - (1/220)",     " T - (1/440)"};
   GtkTreeIter row;
   gboolean more = gtk_tree_model_get_iter_first(model, &row);
   for (const char* item : kItems) {
@@ -853,9 +855,9 @@ TEST_F(MainWindow, ConvertsBothWays) {
     const char* typed;
     const char* shown;
   } kCases[] = {
-      {10, false, "1", "11.5"}, {10, true, "100", "8.700"}, {12, false, "10", "62.5"},
+      {10, false, "1", "11.5"}, {10, true, "100", "8.700"}, {14, false, "10", "62.5"},
       {9, false, "2", "26.2"},  {5, true, "20", "0.870"},   {0, false, "0.25", "250.0"},
-      {2, true, "40", "0.900"}, {13, false, "1", "4.5"},    {10, false, "", "0.0"},
+      {2, true, "40", "0.900"}, {15, false, "1", "4.5"},    {10, false, "", "0.0"},
       {10, true, "", "0.000"},
   };
   for (const auto& c : kCases) {
@@ -880,6 +882,10 @@ TEST_F(MainWindow, PickingAnotherScaleConvertsAtOnce) {
   PressKey("Down");
   EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(W("ScaleComboBox"))), 11);
   EXPECT_EQ(EntryText("ReduceEdit"), "8.3");
+  PressKey("Down");
+  EXPECT_EQ(EntryText("ReduceEdit"), "6.8");
+  PressKey("Down");
+  EXPECT_EQ(EntryText("ReduceEdit"), "6.7");
   PressKey("Down");
   EXPECT_EQ(EntryText("ReduceEdit"), "6.3");
   SelectScale(10);

@@ -965,4 +965,130 @@ TEST_F(Tabs, PastedTextGivesANumberNoResultOrTheReport) {
   ResetRegulatorTab();
 }
 
+// ---- Grades ----
+
+constexpr std::initializer_list<const char*> kGradeLabels = {
+    "GradePermilleUnitLabel", "GradeRatioUnitLabel", "HelixGradeUnitLabel", "HelixLengthUnitLabel"};
+
+// The ramp both ways: the entry not typed into is disabled and shows the result; the typed one
+// keeps its text.
+TEST_F(Tabs, GradeOfARampAndRiseForAGrade) {
+  const struct {
+    bool percentTyped;
+    const char* length;
+    bool pasted;  // a sign can only be pasted
+    const char* typed;
+    const char* shown;  // in the other entry
+    const char* permille;
+    const char* ratio;
+  } kCases[] = {
+      {false, "300", false, "60", "2.00", "20.0 ‰", "1 : 50"},
+      {true, "250", false, "2.5", "62.5", "25.0 ‰", "1 : 40"},
+      {false, "87", false, "1.5", "0.17", "1.7 ‰", "1 : 580"},
+      // No rise: a grade of zero, and no "1 : n".
+      {false, "300", false, "", "0.00", "0.0 ‰", "---"},
+      {true, "300", false, "0", "0.0", "0.0 ‰", "---"},
+      // No length, or one not above zero: no answer at all.
+      {false, "", false, "60", "---", "---", "---"},
+      {false, "0", false, "60", "---", "---", "---"},
+      {true, "", false, "2.5", "---", "---", "---"},
+      {true, "-250", true, "2.5", "---", "---", "---"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.length) + (c.percentTyped ? " cm at % " : " cm rising ") + c.typed);
+    SetTicked(c.percentTyped ? "GradePercentRadioButton" : "GradeRiseRadioButton", true);
+    const char* typed = c.percentTyped ? "GradePercentEdit" : "GradeRiseEdit";
+    const char* other = c.percentTyped ? "GradeRiseEdit" : "GradePercentEdit";
+    EXPECT_TRUE(gtk_widget_get_sensitive(W(typed)));
+    EXPECT_FALSE(gtk_widget_get_sensitive(W(other)));
+    if (c.pasted) {
+      PasteInto("GradeLengthEdit", c.length);
+    } else {
+      TypeInto("GradeLengthEdit", c.length);
+    }
+    TypeInto(typed, c.typed);
+    EXPECT_EQ(EntryText(typed), c.typed);
+    EXPECT_EQ(EntryText(other), c.shown);
+    EXPECT_EQ(LabelText("GradePermilleUnitLabel"), c.permille);
+    EXPECT_EQ(LabelText("GradeRatioUnitLabel"), c.ratio);
+  }
+  SetTicked("GradeRiseRadioButton", true);
+}
+
+// Choosing the other entry recomputes from it at once.
+TEST_F(Tabs, GradeRadioButtonsRecompute) {
+  SetTicked("GradeRiseRadioButton", true);
+  TypeInto("GradeLengthEdit", "250");
+  TypeInto("GradeRiseEdit", "50");
+  ASSERT_EQ(EntryText("GradePercentEdit"), "2.00");
+  SetTicked("GradePercentRadioButton", true);
+  TypeInto("GradePercentEdit", "4");
+  EXPECT_EQ(EntryText("GradeRiseEdit"), "100.0");
+  EXPECT_EQ(LabelText("GradeRatioUnitLabel"), "1 : 25");
+  SetTicked("GradeRiseRadioButton", true);
+  EXPECT_EQ(EntryText("GradeRiseEdit"), "100.0");
+  EXPECT_EQ(EntryText("GradePercentEdit"), "4.00");
+  EXPECT_TRUE(gtk_widget_get_sensitive(W("GradeRiseEdit")));
+  EXPECT_FALSE(gtk_widget_get_sensitive(W("GradePercentEdit")));
+  // Without a length the grade has no answer; chosen then, its entry starts empty rather than
+  // reading "---" as a number.
+  TypeInto("GradeLengthEdit", "");
+  ASSERT_EQ(EntryText("GradePercentEdit"), "---");
+  SetTicked("GradePercentRadioButton", true);
+  EXPECT_EQ(EntryText("GradePercentEdit"), "");
+  EXPECT_EQ(EntryText("GradeRiseEdit"), "---");
+  TypeInto("GradeLengthEdit", "200");
+  TypeInto("GradePercentEdit", "3");
+  EXPECT_EQ(EntryText("GradeRiseEdit"), "60.0");
+  SetTicked("GradeRiseRadioButton", true);
+  EXPECT_EQ(EntryText("GradePercentEdit"), "3.00");
+}
+
+TEST_F(Tabs, HelixGradeAndTurnLength) {
+  const struct {
+    const char* radius;
+    bool pasted;
+    const char* rise;
+    const char* grade;
+    const char* length;
+  } kCases[] = {
+      {"40", false, "80", "3.18 %", "251.3 cm"}, {"50", false, "", "0.00 %", "314.2 cm"},
+      {"", false, "80", "---", "---"},           {"0", false, "80", "---", "---"},
+      {"-40", true, "80", "---", "---"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.radius) + " cm rising " + c.rise);
+    if (c.pasted) {
+      PasteInto("HelixRadiusEdit", c.radius);
+    } else {
+      TypeInto("HelixRadiusEdit", c.radius);
+    }
+    TypeInto("HelixRiseEdit", c.rise);
+    EXPECT_EQ(LabelText("HelixGradeUnitLabel"), c.grade);
+    EXPECT_EQ(LabelText("HelixLengthUnitLabel"), c.length);
+  }
+}
+
+TEST_F(Tabs, BadGradeTextIsReportedAndChangesNoResult) {
+  SetTicked("GradeRiseRadioButton", true);
+  TypeInto("GradeLengthEdit", "300");
+  TypeInto("GradeRiseEdit", "60");
+  TypeInto("HelixRadiusEdit", "40");
+  TypeInto("HelixRiseEdit", "80");
+  const auto good = Labels(kGradeLabels);
+  for (const char* id : {"GradeLengthEdit", "HelixRadiusEdit"}) {
+    SCOPED_TRACE(id);
+    const std::string before = EntryText(id);
+    ShowPageOf(W(id));
+    Click(W(id));
+    PressKey("End");
+    Type("..");
+    ExpectErrorReport(before + "..");
+    EXPECT_EQ(Labels(kGradeLabels), good);
+    EXPECT_EQ(EntryText("GradePercentEdit"), "2.00");
+    PressKey("BackSpace");
+    PressKey("BackSpace");
+  }
+}
+
 }  // namespace

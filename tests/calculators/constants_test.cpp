@@ -90,9 +90,9 @@ struct ConstantCase {
 std::vector<ConstantCase> AllConstants() {
   std::vector<ConstantCase> cases;
   // Model size / real size: 1/N for the ratio each item of ScaleComboBox names.
-  const char* const kScaleRatios[] = {"1/1",    "1/20.32", "1/22.5", "1/24",  "1/32",
-                                      "1/43.5", "1/45",    "1/48",   "1/64",  "1/76.2",
-                                      "1/87",   "1/120",   "1/160",  "1/220", "1/440"};
+  const char* const kScaleRatios[] = {"1/1",   "1/20.32", "1/22.5", "1/24",   "1/32", "1/43.5",
+                                      "1/45",  "1/48",    "1/64",   "1/76.2", "1/87", "1/120",
+                                      "1/148", "1/150",   "1/160",  "1/220",  "1/440"};
   static_assert(std::size(kScaleRatios) == ScaleFactors.size());
   for (std::size_t i = 0; i < ScaleFactors.size(); ++i) {
     cases.push_back({"ScaleFactors[" + std::to_string(i) + "]", ScaleFactors[i], kScaleRatios[i]});

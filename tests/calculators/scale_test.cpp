@@ -18,9 +18,11 @@ constexpr int kAucune = 0;
 constexpr int kII = 2;
 constexpr int kOFrUk = 5;
 constexpr int kOO = 9;
-constexpr int kN = 12;
-constexpr int kZ = 13;
-constexpr int kT = 14;
+constexpr int kNUk = 12;
+constexpr int kNJp = 13;
+constexpr int kN = 14;
+constexpr int kZ = 15;
+constexpr int kT = 16;
 
 struct ScaleCase {
   int scaleIndex;
@@ -76,11 +78,12 @@ TEST(ScaleConvert, EveryFactorMatchesItsItem) {
     const char* modelOfOneMetre;
   };
   const Item items[] = {
-      {0, "1.000", "1000.0"}, {1, "20.320", "49.2"},  {2, "22.500", "44.4"},
-      {3, "24.000", "41.7"},  {4, "32.000", "31.3"},  {5, "43.500", "23.0"},
-      {6, "45.000", "22.2"},  {7, "48.000", "20.8"},  {8, "64.000", "15.6"},
-      {9, "76.200", "13.1"},  {10, "87.000", "11.5"}, {11, "120.000", "8.3"},
-      {12, "160.000", "6.3"}, {13, "220.000", "4.5"}, {14, "440.000", "2.3"},
+      {0, "1.000", "1000.0"},   {1, "20.320", "49.2"},    {2, "22.500", "44.4"},
+      {3, "24.000", "41.7"},    {4, "32.000", "31.3"},    {5, "43.500", "23.0"},
+      {6, "45.000", "22.2"},    {7, "48.000", "20.8"},    {8, "64.000", "15.6"},
+      {9, "76.200", "13.1"},    {10, "87.000", "11.5"},   {11, "120.000", "8.3"},
+      {kNUk, "148.000", "6.8"}, {kNJp, "150.000", "6.7"}, {kN, "160.000", "6.3"},
+      {kZ, "220.000", "4.5"},   {kT, "440.000", "2.3"},
   };
   for (const Item& item : items) {
     SCOPED_TRACE(item.index);
@@ -91,7 +94,7 @@ TEST(ScaleConvert, EveryFactorMatchesItsItem) {
 }
 
 TEST(ScaleFactor, IndexOutsideTheListFallsBackToOneToOne) {
-  for (int index : {-1, -2, 15, 16, 1000}) {
+  for (int index : {-1, -2, 17, 18, 1000}) {
     SCOPED_TRACE(index);
     EXPECT_EQ(ScaleFactor(index), 1.0L);
     EXPECT_EQ(Scale(index, false, 0.25L), "250.0");
@@ -99,7 +102,7 @@ TEST(ScaleFactor, IndexOutsideTheListFallsBackToOneToOne) {
   }
   EXPECT_EQ(ScaleFactor(0), 1.0L);
   EXPECT_EQ(ScaleFactor(10), 1.0L / 87.0L);
-  EXPECT_EQ(ScaleFactor(14), 1.0L / 440.0L);
+  EXPECT_EQ(ScaleFactor(kT), 1.0L / 440.0L);
 }
 
 }  // namespace

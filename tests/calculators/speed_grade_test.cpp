@@ -17,7 +17,7 @@ using namespace Calculators;
 constexpr int kAucune = 0;
 constexpr int kOO = 9;
 constexpr int kHo = 10;
-constexpr int kN = 12;
+constexpr int kN = 14;
 
 std::string Fixed(const TQuantity& q, int decimals) {
   return q.valid ? QzStrings::FormatFixed(q.value, decimals) : "---";
@@ -88,7 +88,8 @@ TEST(ScaleRatio, IsTheRatioTheItemNames) {
   const struct {
     int index;
     long double ratio;
-  } cases[] = {{kAucune, 1.0L}, {1, 20.32L}, {kOO, 76.2L}, {kHo, 87.0L}, {kN, 160.0L}, {-1, 1.0L}};
+  } cases[] = {{kAucune, 1.0L}, {1, 20.32L},  {kOO, 76.2L}, {kHo, 87.0L},
+               {kN, 160.0L},    {12, 148.0L}, {13, 150.0L}, {-1, 1.0L}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
     EXPECT_EQ(ScaleRatio(c.index), c.ratio);
