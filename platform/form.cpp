@@ -126,9 +126,6 @@ void TForm::FollowDesktop() {
     layout_.Restore();
     scale_ = layout_.Scale(window_);
     ScaleChanged();
-    // Style values written anew reach the controls that had the old ones before they are
-    // measured.
-    ApplyChangedStyles();
     if (fitted_) layout_.Fit(window_);
     GtkRequisition size{};
     gtk_widget_size_request(GTK_WIDGET(window_), &size);

@@ -68,7 +68,7 @@ double FontPoints(const PangoFontDescription* font, double dpi) {
 }
 
 // A check box's or radio button's mark as the theme draws it, per control name: read before
-// any style of ours is bound to the name (a window read anew reads it from our style).
+// any style of ours is given to a control of that name.
 std::pair<int, int> ThemeIndicator(GtkWidget* button) {
   static std::map<std::string, std::pair<int, int>> theme;
   const auto known = theme.find(gtk_widget_get_name(button));

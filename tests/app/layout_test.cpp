@@ -7,10 +7,12 @@
 // the windows fit the work area, texts too wide for it cut with an ellipsis. Where the run
 // changes the desktop's settings while the program runs, the windows follow and keep what they
 // hold, and coming back to the first settings gives the geometry of the start.
+#include <malloc.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -779,6 +781,47 @@ TEST(Layout, FollowsTheDesktopWhileItRuns) {
   ExpectSameGeometry(GeometryOf(main), startMain, "main window");
   EXPECT_TRUE(WithAboutOpen(
       [&] { ExpectSameGeometry(GeometryOf(AboutForm->Window()), startAbout, "about window"); }));
+}
+
+// Allocated and in use, as the C library's allocator counts it, in KiB.
+long HeapKiB() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+}
+
+// Memory is bounded by the settings seen, not by how often they change: back and forth between
+// the run's first change and its start, the heap stays where it was after the first round trips.
+TEST(Layout, DesktopChangesTakeNoLastingMemory) {
+  const std::vector<TChange> changes = RuntimeChanges();
+  if (changes.empty() || !changes.front().scale)
+    GTEST_SKIP() << "this run changes to no known scale (VELMORA_RUNTIME_CHANGES)";
+  if (HeapKiB() == 0) GTEST_SKIP() << "heap not measured: another allocator";
+  const TChange there = changes.front();
+  const double startScale = MainForm->Scale();
+  TChange back;
+  back.dpi = static_cast<int>(std::lround(gdk_screen_get_resolution(gdk_screen_get_default())));
+  gchar* font = nullptr;
+  g_object_get(gtk_settings_get_default(), "gtk-font-name", &font, nullptr);
+  back.font = font;
+  g_free(font);
+  const auto roundTrips = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      Publish(there);
+      ASSERT_TRUE(WaitUntil([&] { return MainForm->Scale() == *there.scale; }, 10000));
+      Publish(back);
+      ASSERT_TRUE(WaitUntil([&] { return MainForm->Scale() == startScale; }, 10000));
+    }
+  };
+  roundTrips(20);
+  ASSERT_TRUE(Settled(MainForm->Window()));
+  const long before = HeapKiB();
+  constexpr int kChanges = 1500;
+  roundTrips(kChanges / 2);
+  ASSERT_TRUE(Settled(MainForm->Window()));
+  const long after = HeapKiB();
+  std::printf("heap %ld KiB before, %ld KiB after %d changes\n", before, after, kChanges);
+  EXPECT_LE(after - before, 1024) << "the heap grew by " << after - before << " KiB over "
+                                  << kChanges << " changes";
 }
 
 // ---- The windows as drawn at the design's own desktop ----
