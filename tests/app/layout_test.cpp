@@ -783,6 +783,66 @@ TEST(Layout, FollowsTheDesktopWhileItRuns) {
       [&] { ExpectSameGeometry(GeometryOf(AboutForm->Window()), startAbout, "about window"); }));
 }
 
+// The main window's copy menu while it is shown; nullptr otherwise.
+GtkWidget* ShownCopyMenu() {
+  GList* windows = gtk_window_list_toplevels();
+  GtkWidget* menu = nullptr;
+  for (GList* w = windows; w && !menu; w = w->next) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(w->data));
+    if (child && GTK_IS_MENU(child) && gtk_widget_get_mapped(child) &&
+        gtk_menu_get_attach_widget(GTK_MENU(child)) == GTK_WIDGET(MainForm->Window())) {
+      menu = child;
+    }
+  }
+  g_list_free(windows);
+  return menu;
+}
+
+// The copy menu opened by a right-click on a result lies on the screen, every item's text and
+// shortcut inside it.
+TEST(Layout, CopyMenuLiesOnTheScreen) {
+  GtkNotebook* pages = GTK_NOTEBOOK(M("PageControl"));
+  gtk_notebook_set_current_page(pages, 1);
+  GtkWidget* result = M("HighUnitLabel");
+  ASSERT_TRUE(WaitUntil([&] { return gtk_widget_get_mapped(result); }));
+  ASSERT_TRUE(Settled(MainForm->Window()));
+  Click(result, 3);
+  GtkWidget* menu = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (menu = ShownCopyMenu()) != nullptr; }));
+  GtkWidget* shell = gtk_widget_get_toplevel(menu);
+  ASSERT_TRUE(WaitUntil([&] {
+    GtkRequisition asked{};
+    gtk_widget_size_request(shell, &asked);
+    GtkAllocation given;
+    gtk_widget_get_allocation(shell, &given);
+    return asked.width == given.width && asked.height == given.height;
+  }));
+  gint x = 0;
+  gint y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(shell), &x, &y);
+  GtkAllocation box;
+  gtk_widget_get_allocation(shell, &box);
+  GdkScreen* screen = gtk_widget_get_screen(shell);
+  const TBox onScreen{x, y, box.width, box.height};
+  const TBox whole{0, 0, gdk_screen_get_width(screen), gdk_screen_get_height(screen)};
+  EXPECT_TRUE(whole.Contains(onScreen)) << "menu at " << onScreen << " on a screen of " << whole;
+  GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
+  for (GList* i = items; i; i = i->next) {
+    GtkWidget* label = gtk_bin_get_child(GTK_BIN(i->data));
+    if (!GTK_IS_ACCEL_LABEL(label)) continue;
+    SCOPED_TRACE(gtk_label_get_text(GTK_LABEL(label)));
+    GtkRequisition needs{};
+    gtk_widget_size_request(label, &needs);
+    GtkAllocation given;
+    gtk_widget_get_allocation(label, &given);
+    EXPECT_GE(given.width, needs.width);
+  }
+  g_list_free(items);
+  PressKey("Escape");
+  ASSERT_TRUE(WaitUntil([] { return ShownCopyMenu() == nullptr; }));
+  gtk_notebook_set_current_page(pages, 0);
+}
+
 // Allocated and in use, as the C library's allocator counts it, in KiB.
 long HeapKiB() {
   const struct mallinfo2 info = mallinfo2();
