@@ -476,8 +476,8 @@ TPlace ReadPlace(GtkWindow* window) {
   return place;
 }
 
-void KeepPlace(GtkWindow* window, const TPlace& before, int width, int height) {
-  if (!before.shown) return;
+TPlace KeepPlace(GtkWindow* window, const TPlace& before, int width, int height) {
+  if (!before.shown) return {};
   const GdkRectangle work = WorkArea(window);
   const int frameWidth = before.frame.width + width - before.clientWidth;
   const int frameHeight = before.frame.height + height - before.clientHeight;
@@ -490,10 +490,15 @@ void KeepPlace(GtkWindow* window, const TPlace& before, int width, int height) {
   }
   if (corner.x == before.frame.x && corner.y == before.frame.y && width == before.clientWidth &&
       height == before.clientHeight)
-    return;
+    return {};
   // With the toolkit's default gravity the position is the frame's corner; it is sent with the
   // new size, in one request.
   gtk_window_move(window, corner.x, corner.y);
+  TPlace asked = before;
+  asked.frame = {corner.x, corner.y, frameWidth, frameHeight};
+  asked.clientWidth = width;
+  asked.clientHeight = height;
+  return asked;
 }
 
 }  // namespace Platform

@@ -587,8 +587,12 @@ void Publish(const TChange& change) {
   const char* file = std::getenv("VELMORA_XSETTINGS_FILE");
   const char* daemon = std::getenv("VELMORA_XSETTINGS_PID");
   ASSERT_TRUE(file && daemon) << "run under scripts/with-xvfb with VELMORA_XSETTINGS";
-  std::ofstream(file) << "Xft/DPI " << change.dpi * 1024 << "\nGtk/FontName \"" << change.font
-                      << "\"\n";
+  // Written whole before it takes the file's name: the daemon never reads half a file, however
+  // soon the next change comes.
+  const std::string written = std::string(file) + ".new";
+  std::ofstream(written) << "Xft/DPI " << change.dpi * 1024 << "\nGtk/FontName \"" << change.font
+                         << "\"\n";
+  ASSERT_EQ(std::rename(written.c_str(), file), 0);
   ASSERT_EQ(kill(static_cast<pid_t>(std::atol(daemon)), SIGHUP), 0);
 }
 
@@ -843,6 +847,60 @@ TEST(Layout, CopyMenuLiesOnTheScreen) {
   gtk_notebook_set_current_page(pages, 0);
 }
 
+// The settings the run started with, as the toolkit has them now.
+TChange StartSettings() {
+  TChange start;
+  start.dpi = static_cast<int>(std::lround(gdk_screen_get_resolution(gdk_screen_get_default())));
+  gchar* font = nullptr;
+  g_object_get(gtk_settings_get_default(), "gtk-font-name", &font, nullptr);
+  start.font = font;
+  g_free(font);
+  return start;
+}
+
+// Publishes the run's first change and the start settings again, count times: each as soon as
+// the main window has taken the one before, or, given a gap, that many milliseconds after the
+// one before, whether taken or not. Either way the window manager may still be placing the
+// window when the next one comes.
+void QuickRoundTrips(int count, int gapMs = 0) {
+  const TChange there = RuntimeChanges().front();
+  const TChange back = StartSettings();
+  const double startScale = MainForm->Scale();
+  for (int i = 0; i < count; ++i) {
+    for (const TChange* change : {&there, &back}) {
+      Publish(*change);
+      const double scale = change == &there ? *there.scale : startScale;
+      if (gapMs > 0) {
+        Pump(gapMs);
+      } else {
+        ASSERT_TRUE(WaitUntil([&] { return MainForm->Scale() == scale; }, 10000));
+      }
+    }
+  }
+  ASSERT_TRUE(WaitUntil([&] { return MainForm->Scale() == startScale; }, 10000));
+}
+
+// However fast the desktop changes and comes back, the window ends where and as it started.
+TEST(Layout, QuickChangesLeaveTheWindowAsItWas) {
+  const std::vector<TChange> changes = RuntimeChanges();
+  if (changes.empty() || !changes.front().scale)
+    GTEST_SKIP() << "this run changes to no known scale (VELMORA_RUNTIME_CHANGES)";
+  GtkWindow* main = MainForm->Window();
+  ASSERT_TRUE(Settled(main));
+  const TGeometry start = GeometryOf(main);
+  const struct {
+    int trips;
+    int gapMs;
+  } kRuns[] = {{1, 5}, {20, 5}, {20, 0}, {10, 16}};
+  for (const auto& run : kRuns) {
+    SCOPED_TRACE(std::to_string(run.trips) + " round trips, " + std::to_string(run.gapMs) +
+                 " ms apart");
+    ASSERT_NO_FATAL_FAILURE(QuickRoundTrips(run.trips, run.gapMs));
+    ASSERT_TRUE(Settled(main));
+    ExpectSameGeometry(GeometryOf(main), start, "main window");
+  }
+}
+
 // Allocated and in use, as the C library's allocator counts it, in KiB.
 long HeapKiB() {
   const struct mallinfo2 info = mallinfo2();
@@ -856,27 +914,11 @@ TEST(Layout, DesktopChangesTakeNoLastingMemory) {
   if (changes.empty() || !changes.front().scale)
     GTEST_SKIP() << "this run changes to no known scale (VELMORA_RUNTIME_CHANGES)";
   if (HeapKiB() == 0) GTEST_SKIP() << "heap not measured: another allocator";
-  const TChange there = changes.front();
-  const double startScale = MainForm->Scale();
-  TChange back;
-  back.dpi = static_cast<int>(std::lround(gdk_screen_get_resolution(gdk_screen_get_default())));
-  gchar* font = nullptr;
-  g_object_get(gtk_settings_get_default(), "gtk-font-name", &font, nullptr);
-  back.font = font;
-  g_free(font);
-  const auto roundTrips = [&](int count) {
-    for (int i = 0; i < count; ++i) {
-      Publish(there);
-      ASSERT_TRUE(WaitUntil([&] { return MainForm->Scale() == *there.scale; }, 10000));
-      Publish(back);
-      ASSERT_TRUE(WaitUntil([&] { return MainForm->Scale() == startScale; }, 10000));
-    }
-  };
-  roundTrips(20);
+  ASSERT_NO_FATAL_FAILURE(QuickRoundTrips(20));
   ASSERT_TRUE(Settled(MainForm->Window()));
   const long before = HeapKiB();
   constexpr int kChanges = 1500;
-  roundTrips(kChanges / 2);
+  ASSERT_NO_FATAL_FAILURE(QuickRoundTrips(kChanges / 2));
   ASSERT_TRUE(Settled(MainForm->Window()));
   const long after = HeapKiB();
   std::printf("heap %ld KiB before, %ld KiB after %d changes\n", before, after, kChanges);
