@@ -19,8 +19,7 @@ struct TCopier {
   GClosure* copyAllKey = nullptr;  // Ctrl+Shift+C, shown in the menu beside its item
   GtkWidget* menu = nullptr;       // destroyed with the window
   GtkWidget* copyOneItem = nullptr;
-  std::string clicked;       // the text the menu's first item copies
-  GtkAllocation menuSize{};  // while it is shown
+  std::string clicked;  // the text the menu's first item copies
 };
 
 void Copied(TCopier& copier, const std::string& text) {
@@ -99,15 +98,6 @@ bool UnderRow(const TCopyable& text, GtkWindow* window, const GdkEventButton* ev
   return found && x >= left && y >= top && x < right && y < bottom;
 }
 
-void MenuSized(GtkWidget* shell, GtkAllocation* box, gpointer data) {
-  auto* copier = static_cast<TCopier*>(data);
-  if (!gtk_widget_get_mapped(shell)) return;
-  if (box->width == copier->menuSize.width && box->height == copier->menuSize.height) return;
-  const bool resized = copier->menuSize.width > 0;
-  copier->menuSize = *box;
-  if (resized) gtk_menu_reposition(GTK_MENU(copier->menu));
-}
-
 // The menu's texts are drawn as the window's: it is there when the window is laid out, which
 // draws them smaller with the window's where the screen cannot hold the desktop's text size.
 void MakeMenu(TCopier& copier) {
@@ -124,16 +114,11 @@ void MakeMenu(TCopier& copier) {
                                     copier.copyAllKey);
   gtk_widget_set_name(copier.menu, "CopyMenu");
   gtk_menu_attach_to_widget(GTK_MENU(copier.menu), GTK_WIDGET(copier.window), nullptr);
-  // A menu left open while the desktop's text changes takes its new size where it opened: it
-  // is placed again, within the screen.
-  g_signal_connect_after(gtk_widget_get_toplevel(copier.menu), "size-allocate",
-                         G_CALLBACK(MenuSized), &copier);
 }
 
 void ShowMenu(TCopier& copier, const GdkEventButton* event) {
   // An empty result (a group with nothing to show) has nothing to copy alone.
   gtk_widget_set_sensitive(copier.copyOneItem, !copier.clicked.empty());
-  copier.menuSize = GtkAllocation{};
   gtk_menu_popup(GTK_MENU(copier.menu), nullptr, nullptr, nullptr, nullptr, event->button,
                  event->time);
 }

@@ -787,6 +787,17 @@ TEST(Layout, FollowsTheDesktopWhileItRuns) {
       [&] { ExpectSameGeometry(GeometryOf(AboutForm->Window()), startAbout, "about window"); }));
 }
 
+// The settings the run started with, as the toolkit has them now.
+TChange StartSettings() {
+  TChange start;
+  start.dpi = static_cast<int>(std::lround(gdk_screen_get_resolution(gdk_screen_get_default())));
+  gchar* font = nullptr;
+  g_object_get(gtk_settings_get_default(), "gtk-font-name", &font, nullptr);
+  start.font = font;
+  g_free(font);
+  return start;
+}
+
 // The main window's copy menu while it is shown; nullptr otherwise.
 GtkWidget* ShownCopyMenu() {
   GList* windows = gtk_window_list_toplevels();
@@ -802,17 +813,8 @@ GtkWidget* ShownCopyMenu() {
   return menu;
 }
 
-// The copy menu opened by a right-click on a result lies on the screen, every item's text and
-// shortcut inside it.
-TEST(Layout, CopyMenuLiesOnTheScreen) {
-  GtkNotebook* pages = GTK_NOTEBOOK(M("PageControl"));
-  gtk_notebook_set_current_page(pages, 1);
-  GtkWidget* result = M("HighUnitLabel");
-  ASSERT_TRUE(WaitUntil([&] { return gtk_widget_get_mapped(result); }));
-  ASSERT_TRUE(Settled(MainForm->Window()));
-  Click(result, 3);
-  GtkWidget* menu = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (menu = ShownCopyMenu()) != nullptr; }));
+// The copy menu as shown lies on the screen, every item's text and shortcut inside it.
+void CheckMenuOnScreen(GtkWidget* menu) {
   GtkWidget* shell = gtk_widget_get_toplevel(menu);
   ASSERT_TRUE(WaitUntil([&] {
     GtkRequisition asked{};
@@ -842,20 +844,33 @@ TEST(Layout, CopyMenuLiesOnTheScreen) {
     EXPECT_GE(given.width, needs.width);
   }
   g_list_free(items);
+}
+
+TEST(Layout, CopyMenuLiesOnTheScreen) {
+  GtkNotebook* pages = GTK_NOTEBOOK(M("PageControl"));
+  gtk_notebook_set_current_page(pages, 1);
+  GtkWidget* result = M("HighUnitLabel");
+  ASSERT_TRUE(WaitUntil([&] { return gtk_widget_get_mapped(result); }));
+  ASSERT_TRUE(Settled(MainForm->Window()));
+  Click(result, 3);
+  GtkWidget* menu = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (menu = ShownCopyMenu()) != nullptr; }));
+  CheckMenuOnScreen(menu);
+  // Left open while the run's first change comes, it follows it and stays on the screen.
+  const std::vector<TChange> changes = RuntimeChanges();
+  if (!changes.empty()) {
+    const TChange back = StartSettings();
+    const double startScale = MainForm->Scale();
+    Publish(changes.front());
+    ASSERT_TRUE(WaitUntil([&] { return MainForm->Scale() != startScale; }, 10000));
+    ASSERT_EQ(ShownCopyMenu(), menu);
+    CheckMenuOnScreen(menu);
+    Publish(back);
+    ASSERT_TRUE(WaitUntil([&] { return MainForm->Scale() == startScale; }, 10000));
+  }
   PressKey("Escape");
   ASSERT_TRUE(WaitUntil([] { return ShownCopyMenu() == nullptr; }));
   gtk_notebook_set_current_page(pages, 0);
-}
-
-// The settings the run started with, as the toolkit has them now.
-TChange StartSettings() {
-  TChange start;
-  start.dpi = static_cast<int>(std::lround(gdk_screen_get_resolution(gdk_screen_get_default())));
-  gchar* font = nullptr;
-  g_object_get(gtk_settings_get_default(), "gtk-font-name", &font, nullptr);
-  start.font = font;
-  g_free(font);
-  return start;
 }
 
 // Publishes the run's first change and the start settings again, count times: each as soon as
