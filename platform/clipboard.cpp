@@ -17,7 +17,7 @@ struct TCopier {
   TCopying copying;
   GtkWindow* window = nullptr;
   GClosure* copyAllKey = nullptr;  // Ctrl+Shift+C, shown in the menu beside its item
-  GtkWidget* menu = nullptr;       // made at the first right-click, destroyed with the window
+  GtkWidget* menu = nullptr;       // destroyed with the window
   GtkWidget* copyOneItem = nullptr;
   std::string clicked;  // the text the menu's first item copies
 };
@@ -98,22 +98,25 @@ bool UnderRow(const TCopyable& text, GtkWindow* window, const GdkEventButton* ev
   return found && x >= left && y >= top && x < right && y < bottom;
 }
 
+// The menu's texts are drawn as the window's: it is there when the window is laid out, which
+// draws them smaller with the window's where the screen cannot hold the desktop's text size.
+void MakeMenu(TCopier& copier) {
+  copier.menu = gtk_menu_new();
+  copier.copyOneItem = gtk_menu_item_new_with_label(copier.copying.copyOne.c_str());
+  GtkWidget* all = gtk_menu_item_new_with_label(copier.copying.copyAll.c_str());
+  g_signal_connect(copier.copyOneItem, "activate", G_CALLBACK(CopyOneChosen), &copier);
+  g_signal_connect(all, "activate", G_CALLBACK(CopyAllChosen), &copier);
+  gtk_menu_shell_append(GTK_MENU_SHELL(copier.menu), copier.copyOneItem);
+  gtk_menu_shell_append(GTK_MENU_SHELL(copier.menu), all);
+  gtk_widget_show_all(copier.menu);
+  // The item shows the shortcut that does the same.
+  gtk_accel_label_set_accel_closure(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(all))),
+                                    copier.copyAllKey);
+  gtk_widget_set_name(copier.menu, "CopyMenu");
+  gtk_menu_attach_to_widget(GTK_MENU(copier.menu), GTK_WIDGET(copier.window), nullptr);
+}
+
 void ShowMenu(TCopier& copier, const GdkEventButton* event) {
-  if (!copier.menu) {
-    copier.menu = gtk_menu_new();
-    copier.copyOneItem = gtk_menu_item_new_with_label(copier.copying.copyOne.c_str());
-    GtkWidget* all = gtk_menu_item_new_with_label(copier.copying.copyAll.c_str());
-    g_signal_connect(copier.copyOneItem, "activate", G_CALLBACK(CopyOneChosen), &copier);
-    g_signal_connect(all, "activate", G_CALLBACK(CopyAllChosen), &copier);
-    gtk_menu_shell_append(GTK_MENU_SHELL(copier.menu), copier.copyOneItem);
-    gtk_menu_shell_append(GTK_MENU_SHELL(copier.menu), all);
-    gtk_widget_show_all(copier.menu);
-    // The item shows the shortcut that does the same.
-    gtk_accel_label_set_accel_closure(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(all))),
-                                      copier.copyAllKey);
-    gtk_widget_set_name(copier.menu, "CopyMenu");
-    gtk_menu_attach_to_widget(GTK_MENU(copier.menu), GTK_WIDGET(copier.window), nullptr);
-  }
   // An empty result (a group with nothing to show) has nothing to copy alone.
   gtk_widget_set_sensitive(copier.copyOneItem, !copier.clicked.empty());
   gtk_menu_popup(GTK_MENU(copier.menu), nullptr, nullptr, nullptr, nullptr, event->button,
@@ -205,6 +208,7 @@ void EnableCopying(GtkWindow* window, TCopying copying) {
   gtk_widget_add_events(GTK_WIDGET(window), GDK_BUTTON_PRESS_MASK);
   g_signal_connect(window, "button-press-event", G_CALLBACK(ButtonPressed), copier);
   OfferInEntryMenus(GTK_WIDGET(window), copier);
+  MakeMenu(*copier);
 }
 
 }  // namespace Platform

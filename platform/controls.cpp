@@ -28,12 +28,25 @@ int Scaled(int designPixels, double scale) {
   return static_cast<int>(std::lround(designPixels * scale));
 }
 
-// What each control name's style holds, and whether a value changed since ApplyChangedStyles.
-std::map<std::string, std::string>& BoundStyles() {
-  static std::map<std::string, std::string> styles;
-  return styles;
+// The toolkit's style holding each distinct set of properties, parsed once in the run: the
+// toolkit keeps every parsed string for good (to parse it again on a theme change), so a string
+// parsed at each desktop change would make memory and theme changes grow without end.
+GtkRcStyle* StyleHolding(const std::string& properties) {
+  static std::map<std::string, GtkRcStyle*> styles;
+  const auto [known, first] = styles.try_emplace(properties, nullptr);
+  if (!first) return known->second;
+  // Bound to a widget path no control has, only to be looked up by it.
+  const std::string name = "velmora-style-" + std::to_string(styles.size());
+  const std::string rc = "style \"" + name + "\" { " + properties + " }\nwidget \"" + name +
+                         "\" style \"" + name + "\"\n";
+  gtk_rc_parse_string(rc.c_str());
+  GtkStyle* style =
+      gtk_rc_get_style_by_paths(gtk_settings_get_default(), name.c_str(), nullptr, G_TYPE_NONE);
+  if (!style) g_error("style properties not understood: %s", properties.c_str());
+  known->second = style->rc_style;
+  gtk_rc_style_ref(known->second);
+  return known->second;
 }
-bool gStylesChanged = false;
 
 // The one rule behind every SetText: a control without a text yet (NULL) is always written.
 template <class W>
@@ -79,27 +92,15 @@ void UseImageButtonStyle(GtkButton* button, double scale) {
 }
 
 void SetStyleProperties(GtkWidget* control, const std::string& properties) {
-  const std::string name = gtk_widget_get_name(control);
-  const auto [bound, first] = BoundStyles().try_emplace(name, properties);
-  if (!first && bound->second == properties) return;  // a control of that name has them already
-  bound->second = properties;
-  // A style defined again keeps its name and takes the new values: the rule binding it stays.
-  const std::string style = "velmora-" + name;
-  std::string rc = "style \"" + style + "\" { " + properties + " }\n";
-  if (first) rc += "widget \"*." + name + "\" style \"" + style + "\"\n";
-  gtk_rc_parse_string(rc.c_str());
-  if (first) {
-    gtk_widget_reset_rc_styles(control);
-  } else {
-    // The toolkit keeps the styles it made from the old values until it is told to drop them.
-    gStylesChanged = true;
-  }
-}
-
-void ApplyChangedStyles() {
-  if (!gStylesChanged) return;
-  gStylesChanged = false;
-  gtk_rc_reset_styles(gtk_settings_get_default());
+  static const GQuark kBound = g_quark_from_static_string("velmora-style-properties");
+  const auto* bound =
+      static_cast<const std::string*>(g_object_get_qdata(G_OBJECT(control), kBound));
+  if (bound && *bound == properties) return;  // a new style would be laid out anew for nothing
+  g_object_set_qdata_full(G_OBJECT(control), kBound, new std::string(properties),
+                          [](gpointer kept) { delete static_cast<std::string*>(kept); });
+  // The control's own style: it takes it at once, and the one it replaces is freed with the
+  // styles the toolkit made from it.
+  gtk_widget_modify_style(control, StyleHolding(properties));
 }
 
 void SetFocusOrder(GtkContainer* container, GList* controls) {

@@ -31,13 +31,9 @@ void SetPicture(GtkImage* image, const Base::TPicture& picture, const Base::TPic
 void UseImageButtonStyle(GtkButton* button, double scale);
 
 // Sets style properties of a control, which only a resource-file style can set ("GtkButton::
-// image-spacing = 16"). Each control name is bound once in the run to a style of its own, whose
-// values are written again only when they change: a window read anew adds nothing. (A rule
-// added at each call stays for the rest of the run, and every later style lookup walks it.)
+// image-spacing = 16"), as the control's own style. Each distinct set of properties is parsed
+// once in the run and kept: settings that come and go many times add nothing.
 void SetStyleProperties(GtkWidget* control, const std::string& properties);
-// Values changed for controls that had their styles already: every control takes its style
-// anew. Does nothing when no value changed since it last ran.
-void ApplyChangedStyles();
 
 // Writes a control's text (a window's title) unless it shows it already: the same text written
 // again would be laid out and measured anew, a button's label rebuilt with its image, and an

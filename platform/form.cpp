@@ -113,6 +113,8 @@ void TForm::Create() {
   scale_ = layout_.Scale(window_);
   g_signal_connect(window_, "delete-event", G_CALLBACK(&TForm::DeleteEvent), this);
   destroyHandler_ = g_signal_connect(window_, "destroy", G_CALLBACK(&TForm::Destroyed), this);
+  asked_ = {};
+  g_signal_connect(window_, "configure-event", G_CALLBACK(&TForm::Configured), this);
   Loaded();
   ScaleChanged();
   Guarded([this] { DoCreate(); });
@@ -122,17 +124,16 @@ void TForm::Create() {
 void TForm::FollowDesktop() {
   if (!window_) return;
   Guarded([this] {
-    const TPlace place = ReadPlace(window_);
+    const TPlace place =
+        asked_.shown && gtk_widget_get_mapped(GTK_WIDGET(window_)) ? asked_ : ReadPlace(window_);
     layout_.Restore();
     scale_ = layout_.Scale(window_);
     ScaleChanged();
-    // Style values written anew reach the controls that had the old ones before they are
-    // measured.
-    ApplyChangedStyles();
     if (fitted_) layout_.Fit(window_);
     GtkRequisition size{};
     gtk_widget_size_request(GTK_WIDGET(window_), &size);
-    KeepPlace(window_, place, size.width, size.height);
+    const TPlace asked = KeepPlace(window_, place, size.width, size.height);
+    if (asked.shown) asked_ = asked;
   });
 }
 
@@ -259,12 +260,26 @@ gboolean TForm::DeleteEvent(GtkWidget*, GdkEvent*, gpointer data) {
 }
 
 void TForm::Hidden(GtkWidget*, gpointer data) {
-  static_cast<TForm*>(data)->EndModal();
+  auto* form = static_cast<TForm*>(data);
+  form->asked_ = {};  // shown again, it is placed anew
+  form->EndModal();
 }
 
 // Destroyed by other means than the form's own end: another X client's XDestroyWindow (GTK
 // then destroys the widget), or code that destroys it. The main form ends the program, as a
 // close does; any other form ends its modal showing and is read anew when next shown.
+gboolean TForm::Configured(GtkWidget*, GdkEventConfigure* event, gpointer data) {
+  auto* form = static_cast<TForm*>(data);
+  const TPlace& asked = form->asked_;
+  if (!asked.shown || event->width != asked.clientWidth || event->height != asked.clientHeight)
+    return FALSE;
+  // The size alone may be the one the window had before: the frame must be there too.
+  GdkRectangle frame;
+  gdk_window_get_frame_extents(event->window, &frame);
+  if (frame.x == asked.frame.x && frame.y == asked.frame.y) form->asked_ = {};
+  return FALSE;
+}
+
 void TForm::Destroyed(GtkWidget*, gpointer data) {
   auto* form = static_cast<TForm*>(data);
   form->window_ = nullptr;

@@ -134,6 +134,7 @@ class TForm {
   static gboolean DeleteEvent(GtkWidget* widget, GdkEvent* event, gpointer form);
   static void Hidden(GtkWidget* widget, gpointer form);
   static void Destroyed(GtkWidget* widget, gpointer form);
+  static gboolean Configured(GtkWidget* widget, GdkEventConfigure* event, gpointer form);
   // Drops what is left of a destroyed window and reads the description again.
   void Recreate();
 
@@ -148,6 +149,9 @@ class TForm {
   double scale_ = 1;
   TLayout layout_;       // scaled to the desktop and kept within the screen
   bool fitted_ = false;  // kept within the screen, done before the first show
+  // Where the window was last sent, until it is shown at that size: read from the screen
+  // before, a place would be the one the window is leaving.
+  TPlace asked_;
   gulong hideHandler_ = 0;
   gulong destroyHandler_ = 0;
 };

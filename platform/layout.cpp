@@ -92,7 +92,8 @@ void SetTextSize(GtkWidget* widget, gpointer data) {
   if (GTK_IS_LABEL(widget) && gtk_label_get_attributes(GTK_LABEL(widget)))
     ScaleFontSizes(GTK_LABEL(widget), size->textScale, size->design);
   if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), SetTextSize, data);
-  if (size->menus && GTK_IS_COMBO_BOX(widget)) {
+  // A list's popup, and the menus a window opens over its texts.
+  if (size->menus && (GTK_IS_COMBO_BOX(widget) || GTK_IS_WINDOW(widget))) {
     for (GList* menu = gtk_menu_get_for_attach_widget(widget); menu; menu = menu->next)
       SetTextSize(GTK_WIDGET(menu->data), data);
   }

@@ -68,7 +68,7 @@ double FontPoints(const PangoFontDescription* font, double dpi) {
 }
 
 // A check box's or radio button's mark as the theme draws it, per control name: read before
-// any style of ours is bound to the name (a window read anew reads it from our style).
+// any style of ours is given to a control of that name.
 std::pair<int, int> ThemeIndicator(GtkWidget* button) {
   static std::map<std::string, std::pair<int, int>> theme;
   const auto known = theme.find(gtk_widget_get_name(button));
@@ -476,8 +476,8 @@ TPlace ReadPlace(GtkWindow* window) {
   return place;
 }
 
-void KeepPlace(GtkWindow* window, const TPlace& before, int width, int height) {
-  if (!before.shown) return;
+TPlace KeepPlace(GtkWindow* window, const TPlace& before, int width, int height) {
+  if (!before.shown) return {};
   const GdkRectangle work = WorkArea(window);
   const int frameWidth = before.frame.width + width - before.clientWidth;
   const int frameHeight = before.frame.height + height - before.clientHeight;
@@ -490,10 +490,15 @@ void KeepPlace(GtkWindow* window, const TPlace& before, int width, int height) {
   }
   if (corner.x == before.frame.x && corner.y == before.frame.y && width == before.clientWidth &&
       height == before.clientHeight)
-    return;
+    return {};
   // With the toolkit's default gravity the position is the frame's corner; it is sent with the
   // new size, in one request.
   gtk_window_move(window, corner.x, corner.y);
+  TPlace asked = before;
+  asked.frame = {corner.x, corner.y, frameWidth, frameHeight};
+  asked.clientWidth = width;
+  asked.clientHeight = height;
+  return asked;
 }
 
 }  // namespace Platform

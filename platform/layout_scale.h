@@ -133,6 +133,8 @@ TPlace ReadPlace(GtkWindow* window);
 
 // Moves a window whose client area is becoming width x height: centred where it was centred,
 // else left where the user put it while it fits in the work area there (else moved into it).
-void KeepPlace(GtkWindow* window, const TPlace& before, int width, int height);
+// Returns the place asked for, not shown when nothing was asked: until the window manager has
+// put the window there, the window is where it was asked to be, whatever the screen says.
+TPlace KeepPlace(GtkWindow* window, const TPlace& before, int width, int height);
 
 }  // namespace Platform

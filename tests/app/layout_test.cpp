@@ -7,10 +7,12 @@
 // the windows fit the work area, texts too wide for it cut with an ellipsis. Where the run
 // changes the desktop's settings while the program runs, the windows follow and keep what they
 // hold, and coming back to the first settings gives the geometry of the start.
+#include <malloc.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -585,8 +587,12 @@ void Publish(const TChange& change) {
   const char* file = std::getenv("VELMORA_XSETTINGS_FILE");
   const char* daemon = std::getenv("VELMORA_XSETTINGS_PID");
   ASSERT_TRUE(file && daemon) << "run under scripts/with-xvfb with VELMORA_XSETTINGS";
-  std::ofstream(file) << "Xft/DPI " << change.dpi * 1024 << "\nGtk/FontName \"" << change.font
-                      << "\"\n";
+  // Written whole before it takes the file's name: the daemon never reads half a file, however
+  // soon the next change comes.
+  const std::string written = std::string(file) + ".new";
+  std::ofstream(written) << "Xft/DPI " << change.dpi * 1024 << "\nGtk/FontName \"" << change.font
+                         << "\"\n";
+  ASSERT_EQ(std::rename(written.c_str(), file), 0);
   ASSERT_EQ(kill(static_cast<pid_t>(std::atol(daemon)), SIGHUP), 0);
 }
 
@@ -779,6 +785,160 @@ TEST(Layout, FollowsTheDesktopWhileItRuns) {
   ExpectSameGeometry(GeometryOf(main), startMain, "main window");
   EXPECT_TRUE(WithAboutOpen(
       [&] { ExpectSameGeometry(GeometryOf(AboutForm->Window()), startAbout, "about window"); }));
+}
+
+// The settings the run started with, as the toolkit has them now.
+TChange StartSettings() {
+  TChange start;
+  start.dpi = static_cast<int>(std::lround(gdk_screen_get_resolution(gdk_screen_get_default())));
+  gchar* font = nullptr;
+  g_object_get(gtk_settings_get_default(), "gtk-font-name", &font, nullptr);
+  start.font = font;
+  g_free(font);
+  return start;
+}
+
+// The main window's copy menu while it is shown; nullptr otherwise.
+GtkWidget* ShownCopyMenu() {
+  GList* windows = gtk_window_list_toplevels();
+  GtkWidget* menu = nullptr;
+  for (GList* w = windows; w && !menu; w = w->next) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(w->data));
+    if (child && GTK_IS_MENU(child) && gtk_widget_get_mapped(child) &&
+        gtk_menu_get_attach_widget(GTK_MENU(child)) == GTK_WIDGET(MainForm->Window())) {
+      menu = child;
+    }
+  }
+  g_list_free(windows);
+  return menu;
+}
+
+// The copy menu as shown lies on the screen, every item's text and shortcut inside it.
+void CheckMenuOnScreen(GtkWidget* menu) {
+  GtkWidget* shell = gtk_widget_get_toplevel(menu);
+  ASSERT_TRUE(WaitUntil([&] {
+    GtkRequisition asked{};
+    gtk_widget_size_request(shell, &asked);
+    GtkAllocation given;
+    gtk_widget_get_allocation(shell, &given);
+    return asked.width == given.width && asked.height == given.height;
+  }));
+  gint x = 0;
+  gint y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(shell), &x, &y);
+  GtkAllocation box;
+  gtk_widget_get_allocation(shell, &box);
+  GdkScreen* screen = gtk_widget_get_screen(shell);
+  const TBox onScreen{x, y, box.width, box.height};
+  const TBox whole{0, 0, gdk_screen_get_width(screen), gdk_screen_get_height(screen)};
+  EXPECT_TRUE(whole.Contains(onScreen)) << "menu at " << onScreen << " on a screen of " << whole;
+  GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
+  for (GList* i = items; i; i = i->next) {
+    GtkWidget* label = gtk_bin_get_child(GTK_BIN(i->data));
+    if (!GTK_IS_ACCEL_LABEL(label)) continue;
+    SCOPED_TRACE(gtk_label_get_text(GTK_LABEL(label)));
+    GtkRequisition needs{};
+    gtk_widget_size_request(label, &needs);
+    GtkAllocation given;
+    gtk_widget_get_allocation(label, &given);
+    EXPECT_GE(given.width, needs.width);
+  }
+  g_list_free(items);
+}
+
+TEST(Layout, CopyMenuLiesOnTheScreen) {
+  GtkNotebook* pages = GTK_NOTEBOOK(M("PageControl"));
+  gtk_notebook_set_current_page(pages, 1);
+  GtkWidget* result = M("HighUnitLabel");
+  ASSERT_TRUE(WaitUntil([&] { return gtk_widget_get_mapped(result); }));
+  ASSERT_TRUE(Settled(MainForm->Window()));
+  Click(result, 3);
+  GtkWidget* menu = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (menu = ShownCopyMenu()) != nullptr; }));
+  CheckMenuOnScreen(menu);
+  // Left open while the run's first change comes, it follows it and stays on the screen.
+  const std::vector<TChange> changes = RuntimeChanges();
+  if (!changes.empty()) {
+    const TChange back = StartSettings();
+    const double startScale = MainForm->Scale();
+    Publish(changes.front());
+    ASSERT_TRUE(WaitUntil([&] { return MainForm->Scale() != startScale; }, 10000));
+    ASSERT_EQ(ShownCopyMenu(), menu);
+    CheckMenuOnScreen(menu);
+    Publish(back);
+    ASSERT_TRUE(WaitUntil([&] { return MainForm->Scale() == startScale; }, 10000));
+  }
+  PressKey("Escape");
+  ASSERT_TRUE(WaitUntil([] { return ShownCopyMenu() == nullptr; }));
+  gtk_notebook_set_current_page(pages, 0);
+}
+
+// Publishes the run's first change and the start settings again, count times: each as soon as
+// the main window has taken the one before, or, given a gap, that many milliseconds after the
+// one before, whether taken or not. Either way the window manager may still be placing the
+// window when the next one comes.
+void QuickRoundTrips(int count, int gapMs = 0) {
+  const TChange there = RuntimeChanges().front();
+  const TChange back = StartSettings();
+  const double startScale = MainForm->Scale();
+  for (int i = 0; i < count; ++i) {
+    for (const TChange* change : {&there, &back}) {
+      Publish(*change);
+      const double scale = change == &there ? *there.scale : startScale;
+      if (gapMs > 0) {
+        Pump(gapMs);
+      } else {
+        ASSERT_TRUE(WaitUntil([&] { return MainForm->Scale() == scale; }, 10000));
+      }
+    }
+  }
+  ASSERT_TRUE(WaitUntil([&] { return MainForm->Scale() == startScale; }, 10000));
+}
+
+// However fast the desktop changes and comes back, the window ends where and as it started.
+TEST(Layout, QuickChangesLeaveTheWindowAsItWas) {
+  const std::vector<TChange> changes = RuntimeChanges();
+  if (changes.empty() || !changes.front().scale)
+    GTEST_SKIP() << "this run changes to no known scale (VELMORA_RUNTIME_CHANGES)";
+  GtkWindow* main = MainForm->Window();
+  ASSERT_TRUE(Settled(main));
+  const TGeometry start = GeometryOf(main);
+  const struct {
+    int trips;
+    int gapMs;
+  } kRuns[] = {{1, 5}, {20, 5}, {20, 0}, {10, 16}};
+  for (const auto& run : kRuns) {
+    SCOPED_TRACE(std::to_string(run.trips) + " round trips, " + std::to_string(run.gapMs) +
+                 " ms apart");
+    ASSERT_NO_FATAL_FAILURE(QuickRoundTrips(run.trips, run.gapMs));
+    ASSERT_TRUE(Settled(main));
+    ExpectSameGeometry(GeometryOf(main), start, "main window");
+  }
+}
+
+// Allocated and in use, as the C library's allocator counts it, in KiB.
+long HeapKiB() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+}
+
+// Memory is bounded by the settings seen, not by how often they change: back and forth between
+// the run's first change and its start, the heap stays where it was after the first round trips.
+TEST(Layout, DesktopChangesTakeNoLastingMemory) {
+  const std::vector<TChange> changes = RuntimeChanges();
+  if (changes.empty() || !changes.front().scale)
+    GTEST_SKIP() << "this run changes to no known scale (VELMORA_RUNTIME_CHANGES)";
+  if (HeapKiB() == 0) GTEST_SKIP() << "heap not measured: another allocator";
+  ASSERT_NO_FATAL_FAILURE(QuickRoundTrips(20));
+  ASSERT_TRUE(Settled(MainForm->Window()));
+  const long before = HeapKiB();
+  constexpr int kChanges = 1500;
+  ASSERT_NO_FATAL_FAILURE(QuickRoundTrips(kChanges / 2));
+  ASSERT_TRUE(Settled(MainForm->Window()));
+  const long after = HeapKiB();
+  std::printf("heap %ld KiB before, %ld KiB after %d changes\n", before, after, kChanges);
+  EXPECT_LE(after - before, 1024) << "the heap grew by " << after - before << " KiB over "
+                                  << kChanges << " changes";
 }
 
 // ---- The windows as drawn at the design's own desktop ----
