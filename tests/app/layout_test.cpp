@@ -941,12 +941,13 @@ TEST(Layout, DesktopChangesTakeNoLastingMemory) {
                                   << kChanges << " changes";
 }
 
-// ---- The windows as drawn at the design's own desktop ----
+// ---- The windows at 96 dpi with a 10-point font ----
 
 // Where every control lies at 96 dpi with a 10-point font and the French texts, in its window's
-// client coordinates: the windows as the design draws them (controls squeezed below their
-// natural heights where the design says so, lists at the height their items need). Each
-// control is read with its own page in front; the tabs and buttons with the first page in front.
+// client coordinates, as recorded from the fixed-position windows before the containers laid
+// them out: check boxes squeezed below their natural heights to keep the rows tight, lists at
+// the height their items need. Each control is read with its own page in front; the tabs and
+// buttons with the first page in front.
 constexpr int kAbout = -1;
 struct TPlaced {
   const char* control;
@@ -1054,7 +1055,7 @@ bool DrawnAsDesigned() {
              "Calculatrice pour le modélisme ferroviaire.";
 }
 
-// Every edge within 2 px of where the design puts it.
+// Every edge within 2 px of where the fixed-position windows put it.
 void ExpectDesignPlace(GtkWidget* control, const TBox& designed) {
   const TBox box = Allocation(control);
   const bool near = std::abs(box.x - designed.x) <= 2 && std::abs(box.y - designed.y) <= 2 &&
@@ -1064,7 +1065,7 @@ void ExpectDesignPlace(GtkWidget* control, const TBox& designed) {
 }
 
 TEST(Layout, EveryControlLiesWhereTheDesignPutsIt) {
-  if (!DrawnAsDesigned()) GTEST_SKIP() << "not the design's own desktop";
+  if (!DrawnAsDesigned()) GTEST_SKIP() << "not 96 dpi with a 10-point font in French";
   const TBox client = Allocation(M("MainFormClient"));
   EXPECT_EQ(client.width, 393);
   EXPECT_EQ(client.height, 473);
